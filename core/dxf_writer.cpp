@@ -1,0 +1,297 @@
+#include "dxf_writer.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <system_error>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
+namespace velmoric {
+
+namespace {
+
+constexpr std::string_view kEndOfLine = "\r\n";
+constexpr std::string_view kEntitiesLine = "ENTITIES";
+constexpr std::size_t kReadBlockSize = 64 * 1024;
+
+// The title, in code page 932: each ideographic space is the pair 0x81 0x40.
+constexpr std::string_view kTitle =
+    "Velmoric\x81\x40Ver.\x81\x40"
+    "1.10 by Tamsvik";
+
+constexpr std::string_view kPointCoordinate = "0.0000000000";
+constexpr std::string_view kZ = "0.0";
+constexpr std::string_view kGeometryLayer = "0";
+constexpr std::string_view kTextLayer = "TEXT";
+
+// Writes group pairs; every line goes out as soon as it is formed.
+class GroupWriter {
+public:
+    explicit GroupWriter(ByteSink& out) : out_(out) {}
+
+    void Line(std::string_view text) {
+        out_.Write(text);
+        out_.Write(kEndOfLine);
+    }
+    void Pair(std::string_view code, std::string_view value) {
+        Line(code);
+        Line(value);
+    }
+    void Number(std::string_view code, double value) { Pair(code, FormatNumber(value)); }
+    void Labelled(std::string_view code, std::string_view key, double value) {
+        std::string text(key);
+        text += FormatNumber(value);
+        Pair(code, text);
+    }
+
+    void Point() {
+        Pair("  0", "POINT");
+        Pair("  8", kGeometryLayer);
+        Pair(" 10", kPointCoordinate);
+        Pair(" 20", kPointCoordinate);
+        Pair(" 30", kZ);
+    }
+    void LineEntity(double x1, double y1, double x2, double y2) {
+        Pair("  0", "LINE");
+        Pair("  8", kGeometryLayer);
+        Number(" 10", x1);
+        Number(" 20", y1);
+        Pair(" 30", kZ);
+        Number(" 11", x2);
+        Number(" 21", y2);
+        Pair(" 31", kZ);
+    }
+    void Circle(double radius) {
+        Pair("  0", "CIRCLE");
+        Pair("  8", kGeometryLayer);
+        Number(" 10", 0);
+        Number(" 20", 0);
+        Pair(" 30", kZ);
+        Number(" 40", radius);
+    }
+    // Everything of a TEXT entity up to its group 1 code.
+    void TextHead(double y, double height) {
+        Pair("  0", "TEXT");
+        Pair("  8", kTextLayer);
+        Number(" 10", 0);
+        Number(" 20", y);
+        Pair(" 30", kZ);
+        Number(" 40", height);
+    }
+    void Text(double y, double height, std::string_view text) {
+        TextHead(y, height);
+        Pair("  1", text);
+    }
+    void ValueText(double y, double height, std::string_view key, double value) {
+        TextHead(y, height);
+        Labelled("  1", key, value);
+    }
+
+private:
+    ByteSink& out_;
+};
+
+// Removes what was written of a failed drawing, unless the path names
+// something other than a plain file (a device, say), which stays.
+void RemovePartialDrawing(const std::string& outputPath) {
+    std::error_code ec;
+    const std::filesystem::path path = PathFromUtf8(outputPath);
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec))) {
+        std::filesystem::remove(path, ec);
+    }
+}
+
+}  // namespace
+
+std::string FormatNumber(double value) {
+    // Sign position, at most 15 significant digits ("%.15G"), then a blank.
+    char buffer[40];
+    char* p = buffer;
+    *p++ = std::signbit(value) && value != 0 ? '-' : ' ';
+    const auto [end, ec] =
+        std::to_chars(p, buffer + sizeof buffer - 1, std::fabs(value), std::chars_format::general, 15);
+    if (ec != std::errc{}) return " 0 ";  // cannot happen: 40 bytes hold every %.15G form
+    for (char* c = p; c != end; ++c) {
+        if (*c == 'e') *c = 'E';
+    }
+    *end = ' ';
+    return std::string(buffer, end + 1);
+}
+
+void TemplateCopier::TakeLineBytes(std::string_view bytes) {
+    if (lineLength_ < sizeof head_) {
+        const std::size_t n = std::min(sizeof head_ - lineLength_, bytes.size());
+        std::memcpy(head_ + lineLength_, bytes.data(), n);
+    }
+    lineLength_ += bytes.size();
+}
+
+bool TemplateCopier::LineIsEntities() const {
+    return lineLength_ == kEntitiesLine.size() &&
+           std::memcmp(head_, kEntitiesLine.data(), kEntitiesLine.size()) == 0;
+}
+
+std::size_t TemplateCopier::CopyLines(std::string_view block, std::size_t from, bool firstLineOnly) {
+    const std::size_t n = block.size();
+    // Bytes from spanStart on are still to be written; a span is written
+    // through unchanged wherever the template already ends its lines in CR LF.
+    std::size_t spanStart = from;
+    std::size_t i = from;
+    while (i < n) {
+        const void* found = std::memchr(block.data() + i, '\r', n - i);
+        if (found == nullptr) {
+            TakeLineBytes(block.substr(i));
+            i = n;
+            break;
+        }
+        const std::size_t cr = static_cast<std::size_t>(static_cast<const char*>(found) - block.data());
+        TakeLineBytes(block.substr(i, cr - i));
+        const bool entities = LineIsEntities();
+        lineLength_ = 0;
+        std::size_t next = cr + 1;
+        if (next < n && block[next] == '\n') {
+            ++next;
+        } else {
+            out_.Write(block.substr(spanStart, next - spanStart));
+            out_.Write("\n");
+            spanStart = next;
+            skipLineFeed_ = next == n;
+        }
+        i = next;
+        if (entities) done_ = true;
+        if (entities || firstLineOnly) break;
+    }
+    out_.Write(block.substr(spanStart, i - spanStart));
+    return i;
+}
+
+// Whether a run of whole lines can be written exactly as it stands: every CR
+// but a final one is followed by LF, and no line in it can be "ENTITIES".
+// It may say no for a run that would pass (the run is then copied line by
+// line), but never yes for one that would not.
+bool TemplateCopier::PassesUnchanged(std::string_view lines) {
+    const char* p = lines.data();
+    const std::size_t n = lines.size();
+    std::size_t i = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+    // Sixteen positions at a time: a CR whose next byte is not LF, or the
+    // start of a possible "ENTITIES" line ("E", "S" 7 bytes on, then CR).
+    const auto load = [p](std::size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)); };
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i e = _mm_set1_epi8('E');
+    const __m128i s = _mm_set1_epi8('S');
+    __m128i suspect = _mm_setzero_si128();
+    for (; i + 24 <= n; i += 16) {
+        const __m128i here = load(i);
+        const __m128i loneCr = _mm_andnot_si128(_mm_cmpeq_epi8(load(i + 1), lf), _mm_cmpeq_epi8(here, cr));
+        const __m128i entities = _mm_and_si128(_mm_cmpeq_epi8(here, e),
+                                               _mm_and_si128(_mm_cmpeq_epi8(load(i + 7), s),
+                                                             _mm_cmpeq_epi8(load(i + 8), cr)));
+        suspect = _mm_or_si128(suspect, _mm_or_si128(loneCr, entities));
+    }
+    if (_mm_movemask_epi8(suspect) != 0) return false;
+#endif
+    if (lines.substr(i).find(kEntitiesLine) != std::string_view::npos) return false;
+    for (; i + 1 < n; ++i) {
+        if (p[i] == '\r' && p[i + 1] != '\n') return false;
+    }
+    return true;
+}
+
+bool TemplateCopier::Feed(std::string_view block) {
+    if (done_) return false;
+    std::size_t i = 0;
+    if (skipLineFeed_ && !block.empty()) {
+        // The CR that ended the last block's final line took its LF with it.
+        skipLineFeed_ = false;
+        if (block[0] == '\n') i = 1;
+    }
+    // The line that began in an earlier block is finished line by line.
+    i = CopyLines(block, i, true);
+    if (done_) return false;
+    if (i == block.size()) return true;
+
+    // Most templates end every line with CR LF and have one ENTITIES line:
+    // such a run of lines is written in one piece.
+    const std::string_view rest = block.substr(i);
+    if (!PassesUnchanged(rest)) {
+        CopyLines(block, i, false);
+        return !done_;
+    }
+    out_.Write(rest);
+    lineLength_ = 0;
+    if (rest.back() == '\r') {
+        out_.Write("\n");
+        skipLineFeed_ = true;
+        return true;
+    }
+    const std::size_t lastCr = rest.rfind('\r');
+    std::size_t tail = 0;
+    if (lastCr != std::string_view::npos) tail = lastCr + 2;  // a CR here is always followed by LF
+    TakeLineBytes(rest.substr(tail));
+    return true;
+}
+
+void TemplateCopier::Finish() {
+    if (done_) return;
+    done_ = true;
+    if (lineLength_ > 0) out_.Write(kEndOfLine);  // the last line had no terminator
+}
+
+void WriteEntities(ByteSink& out, const PlumeInputs& in, const BlankDrawing& d) {
+    GroupWriter w(out);
+    w.Point();
+    w.LineEntity(-d.CrossReach, 0, d.CrossReach, 0);
+    w.LineEntity(0, d.CrossReach, 0, -d.CrossReach);
+    w.Circle(d.InnerRadius);
+    w.Circle(d.OuterRadius);
+    w.Text(d.RowY(8), d.TitleHeight, kTitle);
+    w.ValueText(d.RowY(7), d.TextHeight, "Diameter1=", in.Diameter1);
+    w.ValueText(d.RowY(6), d.TextHeight, "Diameter2=", in.Diameter2);
+    w.ValueText(d.RowY(5), d.TextHeight, "Pitch=", in.Pitch);
+    w.ValueText(d.RowY(4), d.TextHeight, "Plume Length=", in.PlumeLength);
+    w.ValueText(d.RowY(3), d.TextHeight, "Plume Diameter1=", d.PlumeDiameter1);
+    w.ValueText(d.RowY(2), d.TextHeight, "Plume Diameter2=", d.PlumeDiameter2);
+    w.ValueText(d.RowY(1), d.TextHeight, "Plume Quantity=", d.PlumeQuantity);
+    w.Pair("  0", "ENDSEC");
+    w.Pair("  0", "EOF");
+}
+
+DrawingResult WriteDrawingFile(InputFile& templateFile, const std::string& outputPath,
+                               const PlumeInputs& in, const BlankDrawing& drawing) {
+    OutputFile out;
+    if (!out.Create(outputPath)) {
+        templateFile.Close();
+        return {DrawingResult::Status::OutputFailed, out.Reason()};
+    }
+
+    TemplateCopier copier(out);
+    const auto block = std::make_unique<char[]>(kReadBlockSize);
+    bool copying = true;
+    while (copying && !out.Failed()) {
+        const std::size_t got = templateFile.Read(block.get(), kReadBlockSize);
+        if (got == 0) break;
+        copying = copier.Feed(std::string_view(block.get(), got));
+    }
+    if (copying) copier.Finish();
+    const bool templateFailed = templateFile.Failed();
+    const std::string templateReason = templateFile.Reason();
+    templateFile.Close();
+
+    if (!templateFailed) WriteEntities(out, in, drawing);
+    const bool written = out.Close();
+    if (templateFailed || !written) {
+        RemovePartialDrawing(outputPath);
+        if (!written) return {DrawingResult::Status::OutputFailed, out.Reason()};
+        return {DrawingResult::Status::TemplateUnreadable, templateReason};
+    }
+    return {};
+}
+
+}  // namespace velmoric

@@ -1,0 +1,64 @@
+// The drawing file: the template's opening lines followed by the blank's
+// thirteen entities and the end of the file, every line ended by CR LF.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "blank.h"
+#include "text_file.h"
+
+namespace velmoric {
+
+// A number as the drawing shows it: a blank or "-", the magnitude rounded to
+// at most 15 significant digits without trailing zeros ("1E+15" style where
+// an exponent is needed), then a blank. Independent of the C locale.
+std::string FormatNumber(double value);
+
+// Copies template bytes to a sink, line by line. A line ends at CR or CR LF
+// (a lone LF is an ordinary character) and is written followed by CR LF.
+// Copying ends after the first line that is exactly "ENTITIES". Lines are
+// never held whole, so a template of any size streams through.
+class TemplateCopier {
+public:
+    explicit TemplateCopier(ByteSink& out) : out_(out) {}
+
+    // Feeds the next block of the template. Returns false once the ENTITIES
+    // line has been copied: nothing more is to be fed.
+    bool Feed(std::string_view block);
+    // The template has ended: finishes an unterminated last line.
+    void Finish();
+
+private:
+    // Copies lines from block[from] on, or only the first of them; returns
+    // where it stopped.
+    std::size_t CopyLines(std::string_view block, std::size_t from, bool firstLineOnly);
+    static bool PassesUnchanged(std::string_view lines);
+    void TakeLineBytes(std::string_view bytes);
+    bool LineIsEntities() const;
+
+    ByteSink& out_;
+    char head_[8] = {};
+    std::size_t lineLength_ = 0;
+    bool skipLineFeed_ = false;
+    bool done_ = false;
+};
+
+// Writes the POINT, the two crosshair LINEs, the two CIRCLEs, the eight
+// TEXTs and "ENDSEC"/"EOF": exactly 182 lines.
+void WriteEntities(ByteSink& out, const PlumeInputs& in, const BlankDrawing& drawing);
+
+struct DrawingResult {
+    enum class Status { Written, TemplateUnreadable, OutputFailed };
+    Status status = Status::Written;
+    std::string reason;  // the system's reason when status is not Written
+};
+
+// Creates (or empties) the drawing at outputPath, copies the template into
+// it, closes the template, writes the entities and closes the drawing. On a
+// failure both files are closed and a partly written drawing is removed.
+DrawingResult WriteDrawingFile(InputFile& templateFile, const std::string& outputPath,
+                               const PlumeInputs& in, const BlankDrawing& drawing);
+
+}  // namespace velmoric
