@@ -1,0 +1,195 @@
+#include "convert.h"
+
+#include <charconv>
+#include <system_error>
+
+#include "blank.h"
+#include "dxf_writer.h"
+#include "text_file.h"
+
+namespace velmoric {
+
+namespace {
+
+// Decodes the UTF-8 character at text[pos] and moves pos past it. A byte that
+// does not start a valid sequence comes back as U+FFFD, one byte long.
+char32_t NextCharacter(std::string_view text, std::size_t& pos) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(pos);
+    std::size_t length = 0;
+    char32_t c = 0;
+    if (lead < 0x80) {
+        ++pos;
+        return lead;
+    } else if ((lead & 0xE0) == 0xC0) {
+        length = 2;
+        c = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3;
+        c = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4;
+        c = lead & 0x07;
+    } else {
+        ++pos;
+        return U'\uFFFD';
+    }
+    if (pos + length > text.size()) {
+        ++pos;
+        return U'\uFFFD';
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(pos + i) & 0xC0) != 0x80) {
+            ++pos;
+            return U'\uFFFD';
+        }
+        c = (c << 6) | (byte(pos + i) & 0x3F);
+    }
+    pos += length;
+    return c;
+}
+
+bool IsBlank(char32_t c) { return c == U' ' || c == U'\t' || c == U'\u3000'; }
+
+// The ASCII character that c stands for in a number, or 0.
+char NumberCharacter(char32_t c) {
+    if (c >= U'0' && c <= U'9') return static_cast<char>(c);
+    if (c >= U'\uFF10' && c <= U'\uFF19') return static_cast<char>('0' + (c - U'\uFF10'));
+    switch (c) {
+        case U'+':
+        case U'\uFF0B':
+            return '+';
+        case U'-':
+        case U'\uFF0D':
+        case U'\u2212':
+            return '-';
+        case U'.':
+        case U'\uFF0E':
+            return '.';
+        default:
+            return 0;
+    }
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+std::optional<double> ReadLeadingNumber(std::string_view text) {
+    std::size_t pos = 0;
+    char32_t c = 0;
+    bool more = false;
+    const auto advance = [&] {
+        more = pos < text.size();
+        if (more) c = NextCharacter(text, pos);
+    };
+    advance();
+    while (more && IsBlank(c)) advance();
+
+    // The number in ASCII, as std::from_chars reads it: "-" and digits
+    // around at most one ".", always with a digit before the point.
+    std::string number;
+    bool negative = false;
+    if (more && (NumberCharacter(c) == '+' || NumberCharacter(c) == '-')) {
+        negative = NumberCharacter(c) == '-';
+        advance();
+    }
+    bool digits = false;
+    bool point = false;
+    for (; more; advance()) {
+        const char ascii = NumberCharacter(c);
+        if (IsDigit(ascii)) {
+            number += ascii;
+            digits = true;
+        } else if (ascii == '.' && !point) {
+            if (number.empty()) number += '0';
+            number += '.';
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (!digits) return 0.0;
+    if (number.back() == '.') number.pop_back();
+    if (negative) number.insert(number.begin(), '-');
+
+    double value = 0;
+    const auto [end, ec] =
+        std::from_chars(number.data(), number.data() + number.size(), value, std::chars_format::fixed);
+    if (ec == std::errc::result_out_of_range) return std::nullopt;
+    if (ec != std::errc{} || end != number.data() + number.size()) return std::nullopt;
+    return value;
+}
+
+std::string ComposeOutputPath(std::string_view folder, std::string_view name, char separator) {
+    const std::size_t stop = name.find('.');
+    if (stop != std::string_view::npos) name = name.substr(0, stop);
+    std::string path(folder);
+    if (path.empty() || path.back() != separator) path += separator;
+    path += name;
+    path += ".dxf";
+    return path;
+}
+
+void fn(ConvertWindow& window) {
+    const std::string name = window.BoxText(Box::Text3);
+    if (name.empty()) {
+        window.ShowMessage(std::string(messages::kEnterFileName));
+        window.outputPath.clear();
+        return;
+    }
+    window.outputPath = ComposeOutputPath(window.FolderPath(), name, kPathSeparator);
+}
+
+void RunConvertCommand(ConvertWindow& window) {
+    fn(window);
+
+    window.templatePath = std::string(kTemplatePath);
+    InputFile templateFile;
+    if (!templateFile.Open(window.templatePath)) {
+        window.ShowMessage(std::string(messages::kNoTemplate));
+        return;
+    }
+
+    // All four are read before any is tested. A number beyond the double
+    // range is not zero: it passes the zero tests and is refused after them.
+    const std::optional<double> readings[] = {
+        ReadLeadingNumber(window.BoxText(Box::Text1)),
+        ReadLeadingNumber(window.BoxText(Box::Text4)),
+        ReadLeadingNumber(window.BoxText(Box::Text2)),
+        ReadLeadingNumber(window.BoxText(Box::Text5)),
+    };
+    const auto isZero = [](const std::optional<double>& v) { return v && *v == 0; };
+    const auto refuse = [&](std::string_view message) {
+        templateFile.Close();
+        window.ShowMessage(std::string(message));
+    };
+    if (isZero(readings[0]) || isZero(readings[1])) return refuse(messages::kEnterDiameter);
+    if (isZero(readings[2])) return refuse(messages::kEnterPitch);
+    if (isZero(readings[3])) return refuse(messages::kEnterLength);
+
+    if (window.outputPath.empty()) return;
+
+    for (const auto& reading : readings) {
+        if (!reading) return refuse(messages::kOutOfRange);
+    }
+    const PlumeInputs inputs{*readings[0], *readings[1], *readings[2], *readings[3]};
+    const std::optional<BlankDrawing> drawing = ComputeBlankDrawing(inputs);
+    if (!drawing) return refuse(messages::kOutOfRange);
+
+    const DrawingResult result = WriteDrawingFile(templateFile, window.outputPath, inputs, *drawing);
+    switch (result.status) {
+        case DrawingResult::Status::Written:
+            window.ShowMessage(std::string(messages::kConverted));
+            return;
+        case DrawingResult::Status::OutputFailed:
+            window.ShowMessage(std::string(messages::kCannotWrite) + "\n" + window.outputPath + "\n" +
+                               result.reason);
+            return;
+        case DrawingResult::Status::TemplateUnreadable:
+            window.ShowMessage(std::string(messages::kCannotReadTemplate) + "\n" + result.reason);
+            return;
+    }
+}
+
+}  // namespace velmoric
