@@ -1,0 +1,26 @@
+// Templates and folders for the benchmarks.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+namespace velmoric::bench {
+
+// DXF opening lines (CR LF) of about `size` bytes, the last four opening the
+// ENTITIES section, as a shop's template has them.
+inline std::string MakeTemplate(std::size_t size) {
+    static const std::string kChunk =
+        "  9\r\n$ACADVER\r\n  1\r\nAC1009\r\n  9\r\n$INSBASE\r\n 10\r\n0.0\r\n 20\r\n0.0\r\n 30\r\n0.0\r\n"
+        "  9\r\n$EXTMIN\r\n 10\r\n-500.0\r\n 20\r\n-500.0\r\n  0\r\nLAYER\r\n  2\r\nTEXT\r\n 70\r\n0\r\n"
+        " 62\r\n7\r\n  6\r\nCONTINUOUS\r\n";
+    static const std::string kOpening = "  0\r\nSECTION\r\n  2\r\nHEADER\r\n";
+    static const std::string kClosing = "  0\r\nENDSEC\r\n  0\r\nSECTION\r\n  2\r\nENTITIES\r\n";
+    std::string text = kOpening;
+    text.reserve(size + kChunk.size());
+    while (text.size() + kClosing.size() < size) text += kChunk;
+    text += kClosing;
+    return text;
+}
+
+}  // namespace velmoric::bench

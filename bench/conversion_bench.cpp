@@ -1,0 +1,184 @@
+// Speed of a conversion and of the template copy, each against the least
+// that the same job can do, measured in the same run. The ratios are printed
+// at the end.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench_support.h"
+#include "blank.h"
+#include "convert.h"
+#include "dxf_writer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using velmoric::bench::MakeTemplate;
+
+constexpr std::size_t kSmallTemplate = 2 * 1024;
+constexpr std::size_t kLargeTemplate = 256u * 1024 * 1024;
+constexpr std::size_t kBlock = 64 * 1024;
+
+const fs::path& Folder() {
+    static const fs::path folder = [] {
+        fs::path dir = fs::temp_directory_path() / ("velmoric-bench-" + std::to_string(getpid()));
+        fs::create_directories(dir / "out");
+        return dir;
+    }();
+    return folder;
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+const fs::path& SmallTemplate() {
+    static const fs::path path = [] {
+        WriteFile(Folder() / "PreData.txt", MakeTemplate(kSmallTemplate));
+        return Folder() / "PreData.txt";
+    }();
+    return path;
+}
+
+const fs::path& LargeTemplate() {
+    static const fs::path path = [] {
+        WriteFile(Folder() / "large.txt", MakeTemplate(kLargeTemplate));
+        return Folder() / "large.txt";
+    }();
+    return path;
+}
+
+class BenchWindow final : public velmoric::ConvertWindow {
+public:
+    std::string BoxText(velmoric::Box box) const override {
+        switch (box) {
+            case velmoric::Box::Text1: return "100";
+            case velmoric::Box::Text4: return "300";
+            case velmoric::Box::Text2: return "200";
+            case velmoric::Box::Text5: return "3000";
+            case velmoric::Box::Text3: return "part";
+        }
+        return {};
+    }
+    std::string FolderPath() const override { return (Folder() / "out").string(); }
+    void ShowMessage(const std::string& text) override { last = text; }
+    std::string last;
+};
+
+// The whole Convert command, as the button runs it.
+void BM_Conversion(benchmark::State& state) {
+    SmallTemplate();
+    const fs::path previous = fs::current_path();
+    fs::current_path(Folder());
+    BenchWindow window;
+    for (auto _ : state) {
+        velmoric::RunConvertCommand(window);
+        benchmark::DoNotOptimize(window.last);
+    }
+    fs::current_path(previous);
+    if (window.last != velmoric::messages::kConverted) state.SkipWithError("conversion failed");
+}
+BENCHMARK(BM_Conversion);
+
+// The least the same job can do: read the template, create the drawing and
+// write the finished bytes with one call.
+void BM_ConversionFloor(benchmark::State& state) {
+    const velmoric::PlumeInputs in{100, 300, 200, 3000};
+    struct Sink final : velmoric::ByteSink {
+        void Write(std::string_view b) override { text.append(b); }
+        std::string text;
+    } entities;
+    velmoric::WriteEntities(entities, in, velmoric::ComputeBlankDrawing(in).value());
+    const std::string templatePath = SmallTemplate().string();
+    const std::string outputPath = (Folder() / "out" / "floor.dxf").string();
+    std::vector<char> buffer(kSmallTemplate + entities.text.size() + 4096);
+    for (auto _ : state) {
+        const int in_fd = open(templatePath.c_str(), O_RDONLY);
+        const ssize_t got = read(in_fd, buffer.data(), buffer.size() - entities.text.size());
+        close(in_fd);
+        std::copy(entities.text.begin(), entities.text.end(), buffer.begin() + got);
+        const int out_fd = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        benchmark::DoNotOptimize(write(out_fd, buffer.data(), static_cast<std::size_t>(got) + entities.text.size()));
+        close(out_fd);
+    }
+}
+BENCHMARK(BM_ConversionFloor);
+
+// Copying a very large template into a drawing.
+void BM_LargeTemplateCopy(benchmark::State& state) {
+    const velmoric::PlumeInputs in{100, 300, 200, 3000};
+    const velmoric::BlankDrawing drawing = velmoric::ComputeBlankDrawing(in).value();
+    const std::string templatePath = LargeTemplate().string();
+    const std::string outputPath = (Folder() / "out" / "large.dxf").string();
+    for (auto _ : state) {
+        velmoric::InputFile templateFile;
+        templateFile.Open(templatePath);
+        const auto result = velmoric::WriteDrawingFile(templateFile, outputPath, in, drawing);
+        if (result.status != velmoric::DrawingResult::Status::Written) state.SkipWithError("copy failed");
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kLargeTemplate));
+}
+BENCHMARK(BM_LargeTemplateCopy)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A plain file copy in 64 KiB blocks.
+void BM_PlainCopy(benchmark::State& state) {
+    const std::string from = LargeTemplate().string();
+    const std::string to = (Folder() / "out" / "plain.bin").string();
+    std::vector<char> block(kBlock);
+    for (auto _ : state) {
+        const int in_fd = open(from.c_str(), O_RDONLY);
+        const int out_fd = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        for (ssize_t got; (got = read(in_fd, block.data(), block.size())) > 0;) {
+            benchmark::DoNotOptimize(write(out_fd, block.data(), static_cast<std::size_t>(got)));
+        }
+        close(in_fd);
+        close(out_fd);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kLargeTemplate));
+}
+BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Keeps each benchmark's time per iteration so the ratios can be printed.
+class RatioReporter final : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+                times[run.run_name.function_name] = run.GetAdjustedRealTime();
+            }
+        }
+    }
+    std::map<std::string, double> times;
+};
+
+void PrintRatio(const RatioReporter& r, const char* what, const char* ours, const char* floor, double goal) {
+    const auto a = r.times.find(ours);
+    const auto b = r.times.find(floor);
+    if (a == r.times.end() || b == r.times.end()) return;
+    const double ratio = a->second / b->second;
+    std::printf("%-40s %6.2fx  (goal: within %.2fx) %s\n", what, ratio, goal, ratio <= goal ? "met" : "NOT MET");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\n");
+    PrintRatio(reporter, "conversion / least conversion", "BM_Conversion", "BM_ConversionFloor", 1.5);
+    PrintRatio(reporter, "256 MiB template copy / plain copy", "BM_LargeTemplateCopy", "BM_PlainCopy", 1.25);
+    std::error_code ec;
+    fs::remove_all(Folder(), ec);
+    benchmark::Shutdown();
+    return 0;
+}
