@@ -45,6 +45,13 @@ char32_t NextCharacter(std::string_view text, std::size_t& pos) {
         }
         c = (c << 6) | (byte(pos + i) & 0x3F);
     }
+    // Overlong forms (such as C0 A0 for a blank), surrogates and values
+    // beyond U+10FFFF are no characters.
+    constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < kLeast[length] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
+        ++pos;
+        return U'\uFFFD';
+    }
     pos += length;
     return c;
 }

@@ -56,7 +56,8 @@ TEST(ReadLeadingNumber, ReadsTheNumberAtTheStart) {
 
 TEST(ReadLeadingNumber, TextsThatDoNotStartWithANumberReadAsZero) {
     const char* cases[] = {"", "0", "0.0", "-0", ".0", "abc", "mm12", ".", "-", "+.", "- 5", "\u3000",
-                           "e5", ",5", "\xff\xfe", "\xe3\x80"};
+                           "e5", ",5", "\xff\xfe", "\xe3\x80",
+                           "\xc0\xa0" "5"};  // an overlong blank is no blank
     for (const char* text : cases) {
         SCOPED_TRACE(text);
         const std::optional<double> value = ReadLeadingNumber(text);
