@@ -13,6 +13,7 @@
 
 #include "blank.h"
 #include "dxf_writer.h"
+#include "reference_copy.h"
 #include "test_support.h"
 
 namespace velmoric {
@@ -84,25 +85,6 @@ TEST(TemplateCopier, LineRulesWhateverTheBlockBoundaries) {
     }
 }
 
-// The line rule written the plainest way, one character at a time.
-std::string ReferenceCopy(std::string_view in) {
-    std::string out;
-    std::string line;
-    for (std::size_t i = 0; i < in.size();) {
-        const char c = in[i++];
-        if (c != '\r') {
-            line += c;
-            continue;
-        }
-        if (i < in.size() && in[i] == '\n') ++i;
-        out += line + "\r\n";
-        if (line == "ENTITIES") return out;
-        line.clear();
-    }
-    if (!line.empty()) out += line + "\r\n";
-    return out;
-}
-
 // Long templates go through the copier's fast path, which looks at many bytes
 // at once; lone CRs and ENTITIES lines are put at every offset, in blocks cut
 // at random places, and the result must match the plain rule.
@@ -124,7 +106,7 @@ TEST(TemplateCopier, MatchesThePlainRuleOnLongTemplates) {
             blocks.push_back(std::string_view(in).substr(at, size));
             at += size;
         }
-        const std::string expected = ReferenceCopy(in);
+        const std::string expected = fixtures::ReferenceCopy(in);
         const std::string copied = Copy(blocks);
         if (copied != expected) {
             ADD_FAILURE() << "round " << round << ", template of " << in.size() << " bytes";

@@ -1,0 +1,28 @@
+// The template line rule written the plainest way, one character at a time,
+// to check the copier against.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace velmoric::fixtures {
+
+inline std::string ReferenceCopy(std::string_view in) {
+    std::string out;
+    std::string line;
+    for (std::size_t i = 0; i < in.size();) {
+        const char c = in[i++];
+        if (c != '\r') {
+            line += c;
+            continue;
+        }
+        if (i < in.size() && in[i] == '\n') ++i;
+        out += line + "\r\n";
+        if (line == "ENTITIES") return out;
+        line.clear();
+    }
+    if (!line.empty()) out += line + "\r\n";
+    return out;
+}
+
+}  // namespace velmoric::fixtures
