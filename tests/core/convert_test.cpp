@@ -156,7 +156,7 @@ TEST_F(ConvertTest, JapaneseFolderAndFileNames) {
     PutTemplate();
     const auto folder = dir / "out" / std::filesystem::path(u8"図面");
     std::filesystem::create_directory(folder);
-    window.folder = (dir / "out").string() + "/図面";
+    window.folder = (dir / "out").string() + kPathSeparator + "図面";
     Fill("100", "300", "200", "3000", "羽根１");
     RunConvertCommand(window);
     EXPECT_EQ(window.messages, std::vector<std::string>{kConverted});

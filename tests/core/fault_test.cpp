@@ -2,6 +2,7 @@
 // its message, with no truncated drawing, an earlier drawing kept where the
 // command stops before writing, and no file left open.
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -98,27 +99,39 @@ TEST_F(FaultTest, OutputThatCannotBeWritten) {
     }
 }
 
-#ifdef __linux__
-// Makes a file read-only in a way that holds for root too: the immutable
-// attribute where the file system has it, else (not root) its mode.
+// Makes a file read-only in a way that holds for root too: on Linux the
+// immutable attribute where the file system has it; elsewhere, or when not
+// root, the file's mode (the read-only attribute on Windows).
 class ReadOnlyFile {
 public:
     explicit ReadOnlyFile(const fs::path& path) : path_(path) {
-        if (geteuid() != 0) {
-            fs::permissions(path_, fs::perms::owner_read);
-            made_ = true;
-            return;
-        }
-        made_ = SetImmutable(true);
+        made_ = RunningAsRoot() ? SetImmutable(true) : SetWritable(false);
+        // Where the attribute is not enforced (root under Wine, say), the
+        // fixture would prove nothing.
+        if (made_ && std::ofstream(path_, std::ios::app).is_open()) made_ = false;
     }
     ~ReadOnlyFile() {
-        if (geteuid() == 0) SetImmutable(false);
-        else fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write);
+        if (RunningAsRoot()) SetImmutable(false);
+        else SetWritable(true);
     }
     bool made() const { return made_; }
 
 private:
-    bool SetImmutable(bool on) {
+    static bool RunningAsRoot() {
+#ifdef __linux__
+        return geteuid() == 0;
+#else
+        return false;
+#endif
+    }
+    bool SetWritable(bool writable) {
+        std::error_code ec;
+        fs::permissions(path_, fs::perms::owner_write,
+                        writable ? fs::perm_options::add : fs::perm_options::remove, ec);
+        return !ec;
+    }
+    bool SetImmutable([[maybe_unused]] bool on) {
+#ifdef __linux__
         const int fd = open(path_.c_str(), O_RDONLY);
         if (fd < 0) return false;
         int flags = 0;
@@ -129,6 +142,9 @@ private:
         }
         close(fd);
         return done;
+#else
+        return false;
+#endif
     }
 
     fs::path path_;
@@ -139,13 +155,14 @@ TEST_F(FaultTest, ReadOnlyExistingDrawingIsKept) {
     const fs::path drawing = dir / "out" / "part.dxf";
     WriteBytes(drawing, "the drawing of yesterday");
     ReadOnlyFile readOnly(drawing);
-    if (!readOnly.made()) GTEST_SKIP() << "this file system cannot make a file read-only for root";
+    if (!readOnly.made()) GTEST_SKIP() << "no way to make a file read-only here";
     const std::vector<std::string> messages = Convert();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_TRUE(messages[0].starts_with(kCannotWrite + "\n")) << messages[0];
     EXPECT_EQ(ReadBytes(drawing), "the drawing of yesterday");
 }
 
+#ifdef __linux__
 int OpenDescriptors() {
     int count = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++count;

@@ -15,7 +15,12 @@ int main(int argc, char** argv) {
                      wanted != nullptr ? wanted : "");
         return 1;
     }
+#if defined(_WIN32) && defined(__GLIBCXX__)
+    // libstdc++ on Windows makes only the "C" locale by name; the C runtime
+    // above has taken the user's locale from the system.
+#else
     std::locale::global(std::locale(""));
+#endif
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
