@@ -1,0 +1,11 @@
+// The order in which the file manager shows names: case-insensitive, with
+// runs of digits compared as numbers ("9" before "10").
+#pragma once
+
+#include <QCollator>
+
+namespace velmoric {
+
+QCollator FileOrderCollator();
+
+}  // namespace velmoric

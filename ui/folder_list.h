@@ -1,0 +1,44 @@
+// The folder list: the chain of folders from the root down to the current
+// folder, each shown open and indented one step further, followed by the
+// subfolders of the current folder. Double-click or Enter opens an entry;
+// a single click or the arrow keys only highlight one.
+#pragma once
+
+#include <QListView>
+#include <QString>
+
+namespace velmoric {
+
+class FolderModel;
+
+class FolderList : public QListView {
+    Q_OBJECT
+
+public:
+    explicit FolderList(QWidget* parent = nullptr);
+    ~FolderList() override;
+
+    // The full path of the current folder in the system's notation. It ends
+    // in a separator only at a root ("/", "C:\"). Empty until a folder has
+    // been opened.
+    QString Path() const;
+
+    // Makes path (absolute, or relative to the working folder) the current
+    // folder. A folder that does not exist or cannot be read is refused with
+    // false, and the list stays where it was.
+    bool SetPath(const QString& path);
+
+signals:
+    // The current folder has changed.
+    void Change();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void OpenEntry(const QModelIndex& index);
+
+    FolderModel* model_;
+};
+
+}  // namespace velmoric
