@@ -2,11 +2,20 @@
 # locales, as root or through sudo.
 
 velmoric_as_root() {
-  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+  if [ "$(id -u)" -eq 0 ]; then
+    "$@"
+  elif command -v sudo >/dev/null 2>&1; then
+    sudo "$@"
+  else
+    echo "needs root or sudo to run: $*" >&2
+    return 1
+  fi
 }
 
 # velmoric_install PACKAGE...: installs those of the packages that are missing.
 velmoric_install() {
+  # Elsewhere than on Debian the tools must already be there.
+  command -v dpkg-query >/dev/null 2>&1 || return 0
   local missing=() package
   for package in "$@"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
