@@ -1,15 +1,13 @@
 #include "dxf_writer.h"
 
+#include "template_scan.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <system_error>
-
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#endif
 
 namespace velmoric {
 
@@ -131,12 +129,18 @@ void TemplateCopier::TakeLineBytes(std::string_view bytes) {
     lineLength_ += bytes.size();
 }
 
+bool TemplateCopier::EndsAsEntities(std::string_view more) const {
+    if (lineLength_ + more.size() != kEntitiesLine.size()) return false;
+    return std::memcmp(head_, kEntitiesLine.data(), lineLength_) == 0 &&
+           std::memcmp(more.data(), kEntitiesLine.data() + lineLength_, more.size()) == 0;
+}
+
 bool TemplateCopier::LineIsEntities() const {
     return lineLength_ == kEntitiesLine.size() &&
            std::memcmp(head_, kEntitiesLine.data(), kEntitiesLine.size()) == 0;
 }
 
-std::size_t TemplateCopier::CopyLines(std::string_view block, std::size_t from, bool firstLineOnly) {
+void TemplateCopier::CopyLines(std::string_view block, std::size_t from) {
     const std::size_t n = block.size();
     // Bytes from spanStart on are still to be written; a span is written
     // through unchanged wherever the template already ends its lines in CR LF.
@@ -163,11 +167,12 @@ std::size_t TemplateCopier::CopyLines(std::string_view block, std::size_t from, 
             skipLineFeed_ = next == n;
         }
         i = next;
-        if (entities) done_ = true;
-        if (entities || firstLineOnly) break;
+        if (entities) {
+            done_ = true;
+            break;
+        }
     }
     out_.Write(block.substr(spanStart, i - spanStart));
-    return i;
 }
 
 // Whether a run of whole lines can be written exactly as it stands: every CR
@@ -177,26 +182,9 @@ std::size_t TemplateCopier::CopyLines(std::string_view block, std::size_t from, 
 bool TemplateCopier::PassesUnchanged(std::string_view lines) {
     const char* p = lines.data();
     const std::size_t n = lines.size();
-    std::size_t i = 0;
-#if defined(__SSE2__) || defined(_M_X64)
-    // Sixteen positions at a time: a CR whose next byte is not LF, or the
-    // start of a possible "ENTITIES" line ("E", "S" 7 bytes on, then CR).
-    const auto load = [p](std::size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)); };
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i e = _mm_set1_epi8('E');
-    const __m128i s = _mm_set1_epi8('S');
-    __m128i suspect = _mm_setzero_si128();
-    for (; i + 24 <= n; i += 16) {
-        const __m128i here = load(i);
-        const __m128i loneCr = _mm_andnot_si128(_mm_cmpeq_epi8(load(i + 1), lf), _mm_cmpeq_epi8(here, cr));
-        const __m128i entities = _mm_and_si128(_mm_cmpeq_epi8(here, e),
-                                               _mm_and_si128(_mm_cmpeq_epi8(load(i + 7), s),
-                                                             _mm_cmpeq_epi8(load(i + 8), cr)));
-        suspect = _mm_or_si128(suspect, _mm_or_si128(loneCr, entities));
-    }
-    if (_mm_movemask_epi8(suspect) != 0) return false;
-#endif
+    const detail::WideScan scan = detail::ScanWide(p, n);
+    if (scan.suspect) return false;
+    std::size_t i = scan.done;
     if (lines.substr(i).find(kEntitiesLine) != std::string_view::npos) return false;
     for (; i + 1 < n; ++i) {
         if (p[i] == '\r' && p[i + 1] != '\n') return false;
@@ -212,29 +200,33 @@ bool TemplateCopier::Feed(std::string_view block) {
         skipLineFeed_ = false;
         if (block[0] == '\n') i = 1;
     }
-    // The line that began in an earlier block is finished line by line.
-    i = CopyLines(block, i, true);
-    if (done_) return false;
-    if (i == block.size()) return true;
+    const std::size_t n = block.size();
+    if (i == n) return true;
 
     // Most templates end every line with CR LF and have one ENTITIES line:
-    // such a run of lines is written in one piece.
-    const std::string_view rest = block.substr(i);
-    if (!PassesUnchanged(rest)) {
-        CopyLines(block, i, false);
+    // a block of such lines is written as it stands, in one piece. The line
+    // carried over from the last block must not end as ENTITIES here.
+    const std::size_t firstCr = block.find('\r', i);
+    if (firstCr == std::string_view::npos) {
+        TakeLineBytes(block.substr(i));
+        out_.Write(block.substr(i));
+        return true;
+    }
+    const bool crLf = firstCr + 1 == n || block[firstCr + 1] == '\n';
+    const std::size_t afterFirst = std::min(firstCr + 2, n);
+    if (!crLf || EndsAsEntities(block.substr(i, firstCr - i)) || !PassesUnchanged(block.substr(afterFirst))) {
+        CopyLines(block, i);
         return !done_;
     }
-    out_.Write(rest);
+    out_.Write(block.substr(i));
     lineLength_ = 0;
-    if (rest.back() == '\r') {
+    if (block.back() == '\r') {
         out_.Write("\n");
         skipLineFeed_ = true;
         return true;
     }
-    const std::size_t lastCr = rest.rfind('\r');
-    std::size_t tail = 0;
-    if (lastCr != std::string_view::npos) tail = lastCr + 2;  // a CR here is always followed by LF
-    TakeLineBytes(rest.substr(tail));
+    // Every CR but a final one is followed by LF here.
+    TakeLineBytes(block.substr(block.rfind('\r') + 2));
     return true;
 }
 

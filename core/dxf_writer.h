@@ -31,12 +31,13 @@ public:
     void Finish();
 
 private:
-    // Copies lines from block[from] on, or only the first of them; returns
-    // where it stopped.
-    std::size_t CopyLines(std::string_view block, std::size_t from, bool firstLineOnly);
+    // Copies the lines from block[from] on, one by one.
+    void CopyLines(std::string_view block, std::size_t from);
     static bool PassesUnchanged(std::string_view lines);
     void TakeLineBytes(std::string_view bytes);
     bool LineIsEntities() const;
+    // Whether the current line would be ENTITIES if it ended after more.
+    bool EndsAsEntities(std::string_view more) const;
 
     ByteSink& out_;
     char head_[8] = {};

@@ -13,6 +13,8 @@ namespace velmoric {
 namespace {
 
 constexpr std::size_t kOutputBufferSize = 64 * 1024;
+// Writes at least this long skip the buffer.
+constexpr std::size_t kWriteThrough = 16 * 1024;
 
 std::string ReasonFor(int error) {
     if (error == 0) error = EIO;
@@ -95,18 +97,38 @@ bool OutputFile::Create(std::string_view utf8Path) {
         reason_ = ReasonFor(errno);
         return false;
     }
-    std::setvbuf(file_, nullptr, _IOFBF, kOutputBufferSize);
+    // The file object keeps no buffer of its own: short lines gather in
+    // buffer_, long runs go to the file directly, without a copy.
+    std::setvbuf(file_, nullptr, _IONBF, 0);
+    buffer_.reserve(kOutputBufferSize);
     return true;
 }
 
 void OutputFile::Write(std::string_view bytes) {
     if (file_ == nullptr || Failed() || bytes.empty()) return;
+    if (bytes.size() < kWriteThrough) {
+        if (buffer_.size() + bytes.size() > kOutputBufferSize) Flush();
+        buffer_.append(bytes);
+        return;
+    }
+    Flush();
+    WriteThrough(bytes);
+}
+
+void OutputFile::Flush() {
+    if (!buffer_.empty()) WriteThrough(buffer_);
+    buffer_.clear();
+}
+
+void OutputFile::WriteThrough(std::string_view bytes) {
+    if (Failed()) return;
     errno = 0;
     if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) Fail(errno);
 }
 
 bool OutputFile::Close() {
     if (file_ == nullptr) return !Failed();
+    Flush();
     errno = 0;
     const int result = std::fclose(file_);
     file_ = nullptr;

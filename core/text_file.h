@@ -59,9 +59,12 @@ public:
     const std::string& Reason() const { return reason_; }
 
 private:
+    void Flush();
+    void WriteThrough(std::string_view bytes);
     void Fail(int error);
 
     std::FILE* file_ = nullptr;
+    std::string buffer_;
     std::string reason_;
 };
 
