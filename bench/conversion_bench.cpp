@@ -9,11 +9,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "bench_support.h"
+#include "ratio_reporter.h"
 #include "blank.h"
 #include "convert.h"
 #include "dxf_writer.h"
@@ -146,37 +146,15 @@ void BM_PlainCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Keeps each benchmark's time per iteration so the ratios can be printed.
-class RatioReporter final : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-            }
-        }
-    }
-    std::map<std::string, double> times;
-};
-
-void PrintRatio(const RatioReporter& r, const char* what, const char* ours, const char* floor, double goal) {
-    const auto a = r.times.find(ours);
-    const auto b = r.times.find(floor);
-    if (a == r.times.end() || b == r.times.end()) return;
-    const double ratio = a->second / b->second;
-    std::printf("%-40s %6.2fx  (goal: within %.2fx) %s\n", what, ratio, goal, ratio <= goal ? "met" : "NOT MET");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    velmoric::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
-    PrintRatio(reporter, "conversion / least conversion", "BM_Conversion", "BM_ConversionFloor", 1.5);
-    PrintRatio(reporter, "256 MiB template copy / plain copy", "BM_LargeTemplateCopy", "BM_PlainCopy", 1.25);
+    reporter.PrintRatio("conversion / least conversion", "BM_Conversion", "BM_ConversionFloor", 1.5);
+    reporter.PrintRatio("256 MiB template copy / plain copy", "BM_LargeTemplateCopy", "BM_PlainCopy", 1.25);
     std::error_code ec;
     fs::remove_all(Folder(), ec);
     benchmark::Shutdown();

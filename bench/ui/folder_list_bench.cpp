@@ -6,7 +6,10 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <cstdio>
+
 #include "folder_list.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -87,7 +90,12 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    velmoric::bench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\n");
+    reporter.PrintRatio("folder list / QDir listing, sorted", "BM_OpenInFolderList", "BM_ListWithQDir", 1.5);
+    reporter.PrintRatio("folder list / QDir listing, unsorted", "BM_OpenInFolderList", "BM_ListWithQDirUnsorted",
+                        1.5);
     benchmark::Shutdown();
     return 0;
 }
