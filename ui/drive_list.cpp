@@ -11,12 +11,6 @@ namespace velmoric {
 
 namespace {
 
-#ifdef Q_OS_WIN
-constexpr Qt::CaseSensitivity kPathCase = Qt::CaseInsensitive;
-#else
-constexpr Qt::CaseSensitivity kPathCase = Qt::CaseSensitive;
-#endif
-
 // A root in '/' notation without a trailing separator, except at the top.
 QString CleanRoot(const QString& root) { return QDir::cleanPath(QDir::fromNativeSeparators(root)); }
 

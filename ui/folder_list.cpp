@@ -16,12 +16,6 @@ namespace velmoric {
 
 namespace {
 
-#ifdef Q_OS_WIN
-constexpr Qt::CaseSensitivity kPathCase = Qt::CaseInsensitive;
-#else
-constexpr Qt::CaseSensitivity kPathCase = Qt::CaseSensitive;
-#endif
-
 constexpr int kDepthRole = Qt::UserRole + 1;
 constexpr int kIndentStep = 8;  // pixels per level of the chain
 
