@@ -40,17 +40,17 @@ TEST(ComposeOutputPath, WindowsFolders) {
 
 TEST(ComposeOutputPath, SlashFolders) {
     const PathCase cases[] = {
-        {"/home/work", "part", "/home/work/part.dxf"},
-        {"/home/work", "part.txt", "/home/work/part.dxf"},
-        {"/home/work", "PART.DXF", "/home/work/PART.dxf"},
-        {"/home/work", "a.b.c", "/home/work/a.dxf"},
-        {"/home/work", "part.", "/home/work/part.dxf"},
-        {"/home/work", ".part", "/home/work/.dxf"},
-        {"/home/work.old/out", "part", "/home/work.old/out/part.dxf"},
+        {"/srv/jobs", "part", "/srv/jobs/part.dxf"},
+        {"/srv/jobs", "part.txt", "/srv/jobs/part.dxf"},
+        {"/srv/jobs", "PART.DXF", "/srv/jobs/PART.dxf"},
+        {"/srv/jobs", "a.b.c", "/srv/jobs/a.dxf"},
+        {"/srv/jobs", "part.", "/srv/jobs/part.dxf"},
+        {"/srv/jobs", ".part", "/srv/jobs/.dxf"},
+        {"/srv/jobs.old/out", "part", "/srv/jobs.old/out/part.dxf"},
         {"/", "part", "/part.dxf"},
-        {"/home/work", "sub/part", "/home/work/sub/part.dxf"},
-        {"/home/work", "sub.a/part", "/home/work/sub.dxf"},
-        {"/home/図面", "羽根", "/home/図面/羽根.dxf"},
+        {"/srv/jobs", "sub/part", "/srv/jobs/sub/part.dxf"},
+        {"/srv/jobs", "sub.a/part", "/srv/jobs/sub.dxf"},
+        {"/srv/図面", "羽根", "/srv/図面/羽根.dxf"},
     };
     ExpectPaths(std::begin(cases), std::end(cases), '/');
 }
