@@ -111,9 +111,9 @@ std::string FormatNumber(double value) {
     char buffer[40];
     char* p = buffer;
     *p++ = std::signbit(value) && value != 0 ? '-' : ' ';
-    const auto [end, ec] =
-        std::to_chars(p, buffer + sizeof buffer - 1, std::fabs(value), std::chars_format::general, 15);
-    if (ec != std::errc{}) return " 0 ";  // cannot happen: 40 bytes hold every %.15G form
+    // The longest form, "1.23456789012345E-308", takes 21 of the 38 places.
+    char* const end =
+        std::to_chars(p, buffer + sizeof buffer - 1, std::fabs(value), std::chars_format::general, 15).ptr;
     for (char* c = p; c != end; ++c) {
         if (*c == 'e') *c = 'E';
     }
@@ -135,11 +135,6 @@ bool TemplateCopier::EndsAsEntities(std::string_view more) const {
            std::memcmp(more.data(), kEntitiesLine.data() + lineLength_, more.size()) == 0;
 }
 
-bool TemplateCopier::LineIsEntities() const {
-    return lineLength_ == kEntitiesLine.size() &&
-           std::memcmp(head_, kEntitiesLine.data(), kEntitiesLine.size()) == 0;
-}
-
 void TemplateCopier::CopyLines(std::string_view block, std::size_t from) {
     const std::size_t n = block.size();
     // Bytes from spanStart on are still to be written; a span is written
@@ -154,8 +149,7 @@ void TemplateCopier::CopyLines(std::string_view block, std::size_t from) {
             break;
         }
         const std::size_t cr = static_cast<std::size_t>(static_cast<const char*>(found) - block.data());
-        TakeLineBytes(block.substr(i, cr - i));
-        const bool entities = LineIsEntities();
+        const bool entities = EndsAsEntities(block.substr(i, cr - i));
         lineLength_ = 0;
         std::size_t next = cr + 1;
         if (next < n && block[next] == '\n') {

@@ -35,7 +35,6 @@ private:
     void CopyLines(std::string_view block, std::size_t from);
     static bool PassesUnchanged(std::string_view lines);
     void TakeLineBytes(std::string_view bytes);
-    bool LineIsEntities() const;
     // Whether the current line would be ENTITIES if it ended after more.
     bool EndsAsEntities(std::string_view more) const;
 
