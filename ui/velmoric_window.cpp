@@ -16,6 +16,7 @@
 #include "drive_list.h"
 #include "folder_list.h"
 #include "message_box.h"
+#include "window_facts.h"
 
 // Resources must be registered outside any namespace.
 static void LoadIconResources() { Q_INIT_RESOURCE(icons); }
@@ -24,11 +25,23 @@ namespace velmoric {
 
 namespace {
 
-// The layout is kept in twips; 15 twips make one device-independent pixel.
-constexpr int kTwipsPerPixel = 15;
+// Qt lays out in device-independent pixels, which are those of 96 dots per
+// inch; it scales them to the screen itself.
+int Pixels(int twips) { return facts::ToPixels(twips, facts::kStandardDpi); }
 
-QRect FromTwips(int left, int top, int width, int height) {
-    return {left / kTwipsPerPixel, top / kTwipsPerPixel, width / kTwipsPerPixel, height / kTwipsPerPixel};
+QRect PlaceOf(std::string_view name) {
+    const facts::Twips place = facts::ControlNamed(name).place;
+    return {Pixels(place.left), Pixels(place.top), Pixels(place.width), Pixels(place.height)};
+}
+
+QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString CaptionOf(std::string_view name) { return FromUtf8(facts::ControlNamed(name).caption); }
+
+QLatin1String NameOf(std::string_view name) {
+    return QLatin1String(name.data(), static_cast<qsizetype>(name.size()));
 }
 
 // Fonts that carry Japanese forms, tried after the system's own for
@@ -42,26 +55,24 @@ const QStringList kJapaneseFallbacks = {
 // Below this the captions would not be legible anyway.
 constexpr int kSmallestPixelSize = 8;
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, QRect place) {
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setGeometry(place);
+// Gives a control its name and place from the window's table.
+template <typename T>
+T* Placed(T* control, std::string_view name) {
+    control->setObjectName(NameOf(name));
+    control->setGeometry(PlaceOf(name));
+    return control;
+}
+
+QLabel* MakeLabel(QWidget* parent, std::string_view name) {
+    auto* label = Placed(new QLabel(CaptionOf(name), parent), name);
     label->setTextFormat(Qt::PlainText);
     return label;
 }
 
-QLineEdit* MakeBox(QWidget* parent, const char* name, QRect place, QLabel* label) {
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setGeometry(place);
-    label->setBuddy(box);
-    return box;
-}
+QLineEdit* MakeBox(QWidget* parent, std::string_view name) { return Placed(new QLineEdit(parent), name); }
 
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, QRect place) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setGeometry(place);
+QPushButton* MakeButton(QWidget* parent, std::string_view name) {
+    auto* button = Placed(new QPushButton(CaptionOf(name), parent), name);
     button->setAutoDefault(false);
     button->setDefault(false);
     return button;
@@ -97,40 +108,41 @@ QSize CaptionRoom(const QWidget* control) {
 Velmoric::Velmoric(const std::function<QStringList()>& driveRoots, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
-    setObjectName(QStringLiteral("Velmoric"));
-    setWindowTitle(QStringLiteral("Velmoric Ver 1.00 by Ferrowby"));
+    setObjectName(NameOf(facts::kWindowName));
+    setWindowTitle(FromUtf8(facts::kWindowCaption));
     LoadIconResources();
     QIcon icon;
     icon.addFile(QStringLiteral(":/icons/velmoric-16.png"));
     icon.addFile(QStringLiteral(":/icons/velmoric-32.png"));
     icon.addFile(QStringLiteral(":/icons/velmoric-32-mono.png"));
     setWindowIcon(icon);
-    resize(6135 / kTwipsPerPixel, 4695 / kTwipsPerPixel);
+    resize(Pixels(facts::kClientArea.width), Pixels(facts::kClientArea.height));
 
-    drive1_ = new DriveList(driveRoots, this);
-    drive1_->setObjectName(QStringLiteral("Drive1"));
-    drive1_->setGeometry(FromTwips(120, 120, 2775, 300));
-    dir1_ = new FolderList(this);
-    dir1_->setObjectName(QStringLiteral("Dir1"));
-    dir1_->setGeometry(FromTwips(120, 480, 2775, 3450));
+    drive1_ = Placed(new DriveList(driveRoots, this), "Drive1");
+    dir1_ = Placed(new FolderList(this), "Dir1");
+    label1_ = MakeLabel(this, "Label1");
+    text1_ = MakeBox(this, "Text1");
+    label4_ = MakeLabel(this, "Label4");
+    text4_ = MakeBox(this, "Text4");
+    label3_ = MakeLabel(this, "Label3");
+    text2_ = MakeBox(this, "Text2");
+    label5_ = MakeLabel(this, "Label5");
+    text5_ = MakeBox(this, "Text5");
+    label2_ = MakeLabel(this, "Label2");
+    text3_ = MakeBox(this, "Text3");
+    command1_ = MakeButton(this, "Command1");
+    command2_ = MakeButton(this, "Command2");
 
-    label1_ = MakeLabel(this, "Label1", QStringLiteral("直径 (小)"), FromTwips(3000, 600, 735, 255));
-    text1_ = MakeBox(this, "Text1", FromTwips(4200, 480, 1695, 375), label1_);
-    label4_ = MakeLabel(this, "Label4", QStringLiteral("直径（大)"), FromTwips(3000, 1320, 735, 255));
-    text4_ = MakeBox(this, "Text4", FromTwips(4200, 1200, 1695, 375), label4_);
-    label3_ = MakeLabel(this, "Label3", QStringLiteral("ピッチ"), FromTwips(3000, 2040, 615, 255));
-    text2_ = MakeBox(this, "Text2", FromTwips(3840, 2040, 2055, 375), label3_);
-    label5_ = MakeLabel(this, "Label5", QStringLiteral("羽根長さ"), FromTwips(3000, 2640, 735, 255));
-    text5_ = MakeBox(this, "Text5", FromTwips(3840, 2520, 2055, 375), label5_);
-    label2_ = MakeLabel(this, "Label2", QStringLiteral("出力ファイル名"), FromTwips(3000, 3120, 1215, 255));
-    text3_ = MakeBox(this, "Text3", FromTwips(3000, 3480, 3015, 375), label2_);
-    command1_ = MakeButton(this, "Command1", QStringLiteral("変\u3000換"), FromTwips(1440, 4080, 1215, 495));
-    command2_ = MakeButton(this, "Command2", QStringLiteral("終\u3000了"), FromTwips(3480, 4080, 1215, 495));
-
-    // The tab order; the labels hold places between these but never take
-    // the focus.
-    QWidget* const tabOrder[] = {command1_, command2_, drive1_, text1_, text3_, dir1_, text2_, text4_, text5_};
-    for (std::size_t i = 1; i < std::size(tabOrder); ++i) setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    for (const facts::LabelOf& pair : facts::kLabels) {
+        findChild<QLabel*>(NameOf(pair.label))->setBuddy(findChild<QWidget*>(NameOf(pair.box)));
+    }
+    // The labels hold places in the tab order but never take the focus.
+    QWidget* previous = nullptr;
+    for (const std::string_view name : facts::kTabOrder) {
+        QWidget* control = findChild<QWidget*>(NameOf(name));
+        if (previous) setTabOrder(previous, control);
+        previous = control;
+    }
     command1_->setFocus();
 
     FitCaptionFont();

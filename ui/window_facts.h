@@ -1,0 +1,108 @@
+// The fixed facts of the main window, owned by no toolkit: its name and
+// caption, its client size, and each control's name, kind, caption, place
+// and tab index. Both the Qt window and the Win32 window are built from this
+// table and repeat none of it. Places are in twips, 1440 to the inch, from
+// the top-left corner of the client area.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+namespace velmoric::facts {
+
+inline constexpr std::string_view kWindowName = "Velmoric";
+inline constexpr std::string_view kWindowCaption = "Velmoric Ver 1.00 by Ferrowby";
+
+inline constexpr int kTwipsPerInch = 1440;
+// At 96 dots per inch: 15 twips to the pixel.
+inline constexpr int kStandardDpi = 96;
+
+struct Twips {
+    int left;
+    int top;
+    int width;
+    int height;
+};
+
+inline constexpr Twips kClientArea = {0, 0, 6135, 4695};
+
+enum class Kind { DriveList, FolderList, Label, TextBox, PushButton };
+
+struct Control {
+    std::string_view name;
+    Kind kind;
+    // UTF-8; empty for the lists and the text boxes, which start empty.
+    std::string_view caption;
+    Twips place;
+    // Labels hold places in the order too but never take the focus.
+    int tabIndex;
+};
+
+// Top to bottom, left column first.
+inline constexpr std::array<Control, 14> kControls = {{
+    {"Drive1", Kind::DriveList, "", {120, 120, 2775, 300}, 2},
+    {"Dir1", Kind::FolderList, "", {120, 480, 2775, 3450}, 7},
+    {"Label1", Kind::Label, "直径 (小)", {3000, 600, 735, 255}, 3},
+    {"Text1", Kind::TextBox, "", {4200, 480, 1695, 375}, 4},
+    {"Label4", Kind::Label, "直径（大)", {3000, 1320, 735, 255}, 11},
+    {"Text4", Kind::TextBox, "", {4200, 1200, 1695, 375}, 10},
+    {"Label3", Kind::Label, "ピッチ", {3000, 2040, 615, 255}, 8},
+    {"Text2", Kind::TextBox, "", {3840, 2040, 2055, 375}, 9},
+    {"Label5", Kind::Label, "羽根長さ", {3000, 2640, 735, 255}, 13},
+    {"Text5", Kind::TextBox, "", {3840, 2520, 2055, 375}, 12},
+    {"Label2", Kind::Label, "出力ファイル名", {3000, 3120, 1215, 255}, 5},
+    {"Text3", Kind::TextBox, "", {3000, 3480, 3015, 375}, 6},
+    {"Command1", Kind::PushButton, "変\u3000換", {1440, 4080, 1215, 495}, 0},
+    {"Command2", Kind::PushButton, "終\u3000了", {3480, 4080, 1215, 495}, 1},
+}};
+
+// Each label and the box it names.
+struct LabelOf {
+    std::string_view label;
+    std::string_view box;
+};
+inline constexpr std::array<LabelOf, 5> kLabels = {{
+    {"Label1", "Text1"},
+    {"Label4", "Text4"},
+    {"Label3", "Text2"},
+    {"Label5", "Text5"},
+    {"Label2", "Text3"},
+}};
+
+constexpr const Control& ControlNamed(std::string_view name) {
+    for (const Control& control : kControls) {
+        if (control.name == name) return control;
+    }
+    // Reached only for a name the table lacks: a compile error where the
+    // call is evaluated at compile time.
+    throw "no control of that name";
+}
+
+constexpr bool TakesFocus(Kind kind) { return kind != Kind::Label; }
+
+// The controls that take the focus, in the order Tab visits them.
+inline constexpr std::array<std::string_view, 9> kTabOrder = [] {
+    std::array<std::string_view, 9> order{};
+    std::size_t n = 0;
+    for (int index = 0; index < static_cast<int>(kControls.size()); ++index) {
+        for (const Control& control : kControls) {
+            if (control.tabIndex == index && TakesFocus(control.kind)) order[n++] = control.name;
+        }
+    }
+    return order;
+}();
+
+// Twips to device pixels at dpi, rounded to the nearest pixel. At 96 dots per
+// inch every length of the table is a whole number of pixels.
+constexpr int ToPixels(int twips, int dpi) {
+    const long long scaled = static_cast<long long>(twips) * dpi;
+    const long long half = kTwipsPerInch / 2;
+    return static_cast<int>(scaled >= 0 ? (scaled + half) / kTwipsPerInch : -((-scaled + half) / kTwipsPerInch));
+}
+
+static_assert(ToPixels(kClientArea.width, kStandardDpi) == 409);
+static_assert(ToPixels(kClientArea.height, kStandardDpi) == 313);
+static_assert(kTabOrder.front() == "Command1" && kTabOrder.back() == "Text5");
+
+}  // namespace velmoric::facts
