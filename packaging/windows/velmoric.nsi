@@ -1,0 +1,114 @@
+; The setup program of Velmoric for 64-bit Windows.
+;
+; It installs for the user who runs it, without administrator rights, into
+; that user's local programs folder, and gives the program a working folder
+; in Documents: the program looks for its template PreData.txt in the folder
+; it is started in, and the Start-menu shortcut starts it there.
+;
+; scripts/package-windows builds it with makensis -INPUTCHARSET UTF8 and these
+; definitions:
+;   VERSION     the program's version (1.2.3)
+;   VI_VERSION  the same in four parts for the version resource (1.2.3.0)
+;   STAGE       the folder holding the stripped velmoric.exe and PreData.txt
+;   ICON        the program's icon (.ico)
+;   OUTFILE     the setup program to write
+
+!ifndef VERSION | VI_VERSION | STAGE | ICON | OUTFILE
+  !error "VERSION, VI_VERSION, STAGE, ICON and OUTFILE must be defined"
+!endif
+
+Unicode true
+Target amd64-unicode
+SetCompressor /SOLID lzma
+RequestExecutionLevel user
+ManifestDPIAware true
+
+!define PRODUCT "Velmoric"
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
+; The working folder: where the template lives, the shortcut starts the
+; program and, unless the user chooses another folder, the drawings go.
+!define WORK_DIR "$DOCUMENTS\${PRODUCT}"
+!define SHORTCUT "$SMPROGRAMS\${PRODUCT}.lnk"
+
+Name "${PRODUCT}"
+OutFile "${OUTFILE}"
+InstallDir "$LOCALAPPDATA\Programs\${PRODUCT}"
+; An update goes where the last install went.
+InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
+BrandingText "${PRODUCT} ${VERSION}"
+ShowInstDetails nevershow
+ShowUninstDetails nevershow
+
+!include MUI2.nsh
+!include FileFunc.nsh
+
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
+!define MUI_ABORTWARNING
+
+!insertmacro MUI_PAGE_WELCOME
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!define MUI_FINISHPAGE_RUN
+!define MUI_FINISHPAGE_RUN_FUNCTION StartProgram
+!insertmacro MUI_PAGE_FINISH
+
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+
+!insertmacro MUI_LANGUAGE "Japanese"
+
+VIProductVersion "${VI_VERSION}"
+VIFileVersion "${VI_VERSION}"
+VIAddVersionKey /LANG=${LANG_JAPANESE} "ProductName" "${PRODUCT}"
+VIAddVersionKey /LANG=${LANG_JAPANESE} "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=${LANG_JAPANESE} "FileVersion" "${VERSION}"
+VIAddVersionKey /LANG=${LANG_JAPANESE} "CompanyName" "${PRODUCT}"
+VIAddVersionKey /LANG=${LANG_JAPANESE} "FileDescription" "${PRODUCT} ${VERSION} セットアップ"
+VIAddVersionKey /LANG=${LANG_JAPANESE} "LegalCopyright" "${PRODUCT}"
+
+Section
+  SetOutPath "$INSTDIR"
+  File "${STAGE}/velmoric.exe"
+  WriteUninstaller "$INSTDIR\uninstall.exe"
+
+  ; The sample template goes into the working folder only when there is
+  ; none: a shop's own template survives a reinstall or an update.
+  SetOutPath "${WORK_DIR}"
+  SetOverwrite off
+  File "${STAGE}/PreData.txt"
+  SetOverwrite on
+
+  ; The shortcut's working folder (Start in) is $OUTDIR, the working folder.
+  CreateShortcut "${SHORTCUT}" "$INSTDIR\velmoric.exe" "" "$INSTDIR\velmoric.exe" 0 \
+      SW_SHOWNORMAL "" "スクリューコンベヤの羽根の展開図を DXF で描きます"
+
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "${PRODUCT}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\velmoric.exe"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
+  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $0
+SectionEnd
+
+; "Start Velmoric" on the last page: in the working folder, like the shortcut.
+Function StartProgram
+  SetOutPath "${WORK_DIR}"
+  Exec '"$INSTDIR\velmoric.exe"'
+FunctionEnd
+
+; Removes what the setup put in place, and nothing the user made: the working
+; folder keeps its template and drawings, and the program folder goes only
+; when nothing else is left in it.
+Section "Uninstall"
+  Delete "$INSTDIR\velmoric.exe"
+  Delete "$INSTDIR\uninstall.exe"
+  RMDir "$INSTDIR"
+  Delete "${SHORTCUT}"
+  DeleteRegKey HKCU "${UNINSTALL_KEY}"
+SectionEnd
