@@ -1,0 +1,114 @@
+#include "caption_font.h"
+
+#include <cwchar>
+#include <cstdlib>
+
+#include "dpi.h"
+
+namespace velmoric::win32 {
+
+namespace {
+
+// A screen DC with a font selected, for measuring.
+class FontDc {
+public:
+    explicit FontDc(HFONT font) : dc_(CreateCompatibleDC(nullptr)), old_(SelectObject(dc_, font)) {}
+    ~FontDc() {
+        SelectObject(dc_, old_);
+        DeleteDC(dc_);
+    }
+    FontDc(const FontDc&) = delete;
+    FontDc& operator=(const FontDc&) = delete;
+    HDC Get() const { return dc_; }
+
+private:
+    HDC dc_;
+    HGDIOBJ old_;
+};
+
+// Below this size at 96 DPI the captions would not be legible anyway.
+constexpr int kSmallestHeight = 8;
+
+bool AllFit(HFONT font, const std::vector<Caption>& captions) {
+    for (const Caption& caption : captions) {
+        const SIZE extent = TextExtent(font, caption.text);
+        if (extent.cx > caption.room.cx || extent.cy > caption.room.cy) return false;
+    }
+    return true;
+}
+
+// The message font, or the first Japanese face that has every form.
+LOGFONTW ChooseFace(UINT dpi, const std::wstring& allCaptions) {
+    const LOGFONTW message = MessageFont(dpi);
+    const auto shows = [&allCaptions](const LOGFONTW& candidate) {
+        const HFONT font = CreateFontIndirectW(&candidate);
+        if (!font) return false;
+        const bool complete = HasGlyphsFor(font, allCaptions);
+        DeleteObject(font);
+        return complete;
+    };
+    if (shows(message)) return message;
+    for (const wchar_t* face : kJapaneseFaces) {
+        LOGFONTW candidate = message;
+        wcsncpy(candidate.lfFaceName, face, LF_FACESIZE - 1);
+        candidate.lfFaceName[LF_FACESIZE - 1] = L'\0';
+        candidate.lfCharSet = DEFAULT_CHARSET;
+        if (shows(candidate)) return candidate;
+    }
+    // The system's font linking may still find the forms when drawing.
+    return message;
+}
+
+}  // namespace
+
+bool HasGlyphsFor(HFONT font, std::wstring_view text) {
+    if (text.empty()) return true;
+    const FontDc dc(font);
+    std::vector<WORD> glyphs(text.size());
+    if (GetGlyphIndicesW(dc.Get(), text.data(), static_cast<int>(text.size()), glyphs.data(),
+                         GGI_MARK_NONEXISTING_GLYPHS) == GDI_ERROR) {
+        return false;
+    }
+    for (const WORD glyph : glyphs) {
+        if (glyph == 0xFFFF) return false;
+    }
+    return true;
+}
+
+std::wstring FaceOf(HFONT font) {
+    const FontDc dc(font);
+    wchar_t face[LF_FACESIZE] = {};
+    GetTextFaceW(dc.Get(), LF_FACESIZE, face);
+    return face;
+}
+
+SIZE TextExtent(HFONT font, std::wstring_view text) {
+    const FontDc dc(font);
+    SIZE extent = {0, 0};
+    GetTextExtentPoint32W(dc.Get(), text.data(), static_cast<int>(text.size()), &extent);
+    TEXTMETRICW metrics = {};
+    if (GetTextMetricsW(dc.Get(), &metrics)) extent.cy = metrics.tmHeight;
+    return extent;
+}
+
+HFONT MakeCaptionFont(UINT dpi, const std::vector<Caption>& captions) {
+    std::wstring allCaptions;
+    for (const Caption& caption : captions) allCaptions += caption.text;
+    LOGFONTW font = ChooseFace(dpi, allCaptions);
+
+    const int smallest = Scale(kSmallestHeight, dpi);
+    // 0 asks for the default size: 9 points.
+    if (font.lfHeight == 0) font.lfHeight = -MulDiv(9, static_cast<int>(dpi), 72);
+    // Sizes as character heights, the form the system gives.
+    for (int height = std::abs(font.lfHeight); height > smallest; --height) {
+        font.lfHeight = -height;
+        const HFONT candidate = CreateFontIndirectW(&font);
+        if (candidate && AllFit(candidate, captions)) return candidate;
+        if (candidate) DeleteObject(candidate);
+    }
+    font.lfHeight = -smallest;
+    if (const HFONT smallestFont = CreateFontIndirectW(&font)) return smallestFont;
+    return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
+
+}  // namespace velmoric::win32

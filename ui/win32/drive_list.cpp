@@ -1,0 +1,128 @@
+#include "drive_list.h"
+
+#include <algorithm>
+#include <cwctype>
+
+#include <commctrl.h>
+
+#include "paths.h"
+
+namespace velmoric::win32 {
+
+namespace {
+
+// "d", "d:", "D:\" and "d:/" all become "D:\"; other roots stay as given.
+std::wstring NormalRoot(std::wstring root) {
+    if (!root.empty() && root[0] < 0x80 && std::iswalpha(root[0]) && (root.size() == 1 || root[1] == L':')) {
+        return std::wstring(1, static_cast<wchar_t>(std::towupper(root[0]))) + L":\\";
+    }
+    if (!root.empty() && root.back() != L'\\') root += L'\\';
+    return root;
+}
+
+}  // namespace
+
+std::vector<std::wstring> SystemDriveRoots() {
+    std::vector<std::wstring> roots;
+    const DWORD bits = GetLogicalDrives();
+    for (int letter = 0; letter < 26; ++letter) {
+        if (bits & (1u << letter)) roots.push_back(std::wstring(1, static_cast<wchar_t>(L'A' + letter)) + L":\\");
+    }
+    return roots;
+}
+
+std::wstring DriveText(const std::wstring& root) {
+    std::wstring text = root;
+    if (text.size() >= 2 && text[1] == L':') text = std::wstring(1, static_cast<wchar_t>(std::towlower(root[0]))) + L":";
+    const UINT type = GetDriveTypeW(root.c_str());
+    if (type == DRIVE_FIXED || type == DRIVE_RAMDISK) {
+        const QuietDriveErrors quiet;
+        wchar_t label[MAX_PATH + 1] = {};
+        if (GetVolumeInformationW(root.c_str(), label, MAX_PATH + 1, nullptr, nullptr, nullptr, nullptr, 0) &&
+            label[0] != L'\0') {
+            text += L" [";
+            text += label;
+            text += L']';
+        }
+    }
+    return text;
+}
+
+std::wstring CurrentFolderOf(const std::wstring& root) {
+    // "D:" alone is the current folder of drive D, which Windows keeps for
+    // each drive; the root where it keeps none.
+    if (root.size() >= 2 && root[1] == L':') return FullFolderPath(root.substr(0, 2));
+    return FullFolderPath(root);
+}
+
+void DriveList::Create(HWND parent, int id, const DriveSource& source) {
+    std::vector<std::wstring> roots = source ? source() : SystemDriveRoots();
+    for (std::wstring& root : roots) root = NormalRoot(std::move(root));
+    std::sort(roots.begin(), roots.end(), [](const std::wstring& a, const std::wstring& b) {
+        return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_LESS_THAN;
+    });
+    roots.erase(std::unique(roots.begin(), roots.end(), [](const std::wstring& a, const std::wstring& b) {
+                    return SamePath(a, b);
+                }),
+                roots.end());
+    roots_ = std::move(roots);
+
+    combo_ = CreateWindowExW(0, L"COMBOBOX", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST,
+                             0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                             reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)), nullptr);
+    for (const std::wstring& root : roots_) {
+        const std::wstring text = DriveText(root);
+        SendMessageW(combo_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    }
+    Select(IndexHolding(WorkingFolder()));
+}
+
+std::wstring DriveList::Drive() const {
+    const int index = Selected();
+    return index >= 0 && index < static_cast<int>(roots_.size()) ? roots_[static_cast<std::size_t>(index)]
+                                                                 : std::wstring();
+}
+
+int DriveList::Selected() const { return static_cast<int>(SendMessageW(combo_, CB_GETCURSEL, 0, 0)); }
+
+void DriveList::Select(int index) { SendMessageW(combo_, CB_SETCURSEL, static_cast<WPARAM>(index), 0); }
+
+int DriveList::IndexHolding(const std::wstring& path) const {
+    const std::size_t length = RootLength(path);
+    if (length == 0) return -1;
+    const std::wstring root = NormalRoot(path.substr(0, length));
+    for (std::size_t i = 0; i < roots_.size(); ++i) {
+        if (SamePath(roots_[i], root)) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+std::wstring DriveList::TextAt(int index) const {
+    const LRESULT length = SendMessageW(combo_, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
+    if (length == CB_ERR) return {};
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    SendMessageW(combo_, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<std::size_t>(length));
+    return text;
+}
+
+void DriveList::Place(const RECT& rect, int rows) {
+    // The height of a combo box is that of its field; the field's item
+    // height is set so that the closed box is as high as rect.
+    const int height = rect.bottom - rect.top;
+    const int item = static_cast<int>(SendMessageW(combo_, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+    const int rowHeight = static_cast<int>(SendMessageW(combo_, CB_GETITEMHEIGHT, 0, 0));
+    SetWindowPos(combo_, nullptr, rect.left, rect.top, rect.right - rect.left, height + rows * rowHeight,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT closed = {};
+    GetWindowRect(combo_, &closed);
+    const int difference = height - (closed.bottom - closed.top);
+    if (difference != 0 && item + difference > 0) {
+        SendMessageW(combo_, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), item + difference);
+        SetWindowPos(combo_, nullptr, rect.left, rect.top, rect.right - rect.left, height + rows * rowHeight,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    SendMessageW(combo_, CB_SETMINVISIBLE, static_cast<WPARAM>(rows), 0);
+}
+
+}  // namespace velmoric::win32

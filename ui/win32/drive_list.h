@@ -1,0 +1,55 @@
+// The drive list: a drop-down list of the drive letters, shown the way
+// Explorer's old file dialogs showed them ("c: [Windows]").
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace velmoric::win32 {
+
+// Gives the roots to offer ("C:\", "D:\"). Tests give their own.
+using DriveSource = std::function<std::vector<std::wstring>()>;
+
+// The roots of the system's drive letters.
+std::vector<std::wstring> SystemDriveRoots();
+
+// How the list shows a root: the letter in lower case and a colon, and for
+// a fixed drive its label in brackets. Removable, optical and network
+// drives are not asked for a label: that could wait for a disc or a server.
+std::wstring DriveText(const std::wstring& root);
+
+// The folder that the system keeps as the drive's current one: the working
+// folder on the drive that holds it, the root on a drive never visited.
+std::wstring CurrentFolderOf(const std::wstring& root);
+
+class DriveList {
+public:
+    // Creates the list as a child of parent with the roots of source (the
+    // system's when empty), the one that holds the working folder selected.
+    void Create(HWND parent, int id, const DriveSource& source);
+    HWND Handle() const { return combo_; }
+
+    // The selected root ("D:\"), or empty when none is.
+    std::wstring Drive() const;
+    int Selected() const;
+    void Select(int index);
+    // The entry whose root holds path, or -1.
+    int IndexHolding(const std::wstring& path) const;
+
+    const std::vector<std::wstring>& Roots() const { return roots_; }
+    // The text the list shows for an entry.
+    std::wstring TextAt(int index) const;
+
+    // Places the closed list at rect; the list that drops down below it
+    // shows rows rows.
+    void Place(const RECT& rect, int rows);
+
+private:
+    HWND combo_ = nullptr;
+    std::vector<std::wstring> roots_;
+};
+
+}  // namespace velmoric::win32

@@ -1,0 +1,259 @@
+#include "folder_list.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+#include <shlwapi.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "dpi.h"
+#include "paths.h"
+
+namespace velmoric::win32 {
+
+namespace {
+
+constexpr UINT_PTR kSubclassId = 1;
+
+bool IsDot(const wchar_t* name) {
+    return name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0'));
+}
+
+// Where the shell keeps a stock icon: its file and index (a negative index
+// is a resource number).
+bool StockIconPlace(SHSTOCKICONID id, std::wstring& file, int& index) {
+    SHSTOCKICONINFO info = {};
+    info.cbSize = sizeof info;
+    if (FAILED(SHGetStockIconInfo(id, SHGSI_ICONLOCATION, &info))) return false;
+    file = info.szPath;
+    index = info.iIcon;
+    return true;
+}
+
+// The shell's folder glyph at size x size pixels, or null.
+HICON FolderGlyph(bool open, int size) {
+    std::wstring file;
+    int index = 0;
+    std::wstring other;
+    int otherIndex = 0;
+    // A shell that gives one icon for every id (Wine's) has no table of
+    // them; shell32's own folder icons, numbers 4 and 5 since Windows 95,
+    // are then taken.
+    if (!StockIconPlace(open ? SIID_FOLDEROPEN : SIID_FOLDER, file, index) ||
+        (StockIconPlace(SIID_DOCNOASSOC, other, otherIndex) && other == file && otherIndex == index)) {
+        file = L"shell32.dll";
+        index = open ? -5 : -4;
+    }
+    HICON icon = nullptr;
+    UINT iconId = 0;
+    if (PrivateExtractIconsW(file.c_str(), index, size, size, &icon, &iconId, 1, 0) != 1) return nullptr;
+    return icon;
+}
+
+// A plain folder in the colours of the system, where the shell has none.
+void DrawPlainGlyph(HDC dc, int x, int y, int size, bool open) {
+    const int tab = size / 3;
+    const HBRUSH fill = CreateSolidBrush(open ? RGB(255, 236, 160) : RGB(240, 200, 90));
+    const HGDIOBJ oldBrush = SelectObject(dc, fill);
+    const HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
+    Rectangle(dc, x + 1, y + tab / 2, x + 1 + tab, y + tab);
+    Rectangle(dc, x + 1, y + tab, x + size - 1, y + size - tab / 2);
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+    DeleteObject(fill);
+}
+
+}  // namespace
+
+bool ExplorerOrder(const std::wstring& a, const std::wstring& b) {
+    const int order = StrCmpLogicalW(a.c_str(), b.c_str());
+    // Names equal but for letter case keep one fixed order.
+    return order != 0 ? order < 0 : a < b;
+}
+
+std::optional<std::vector<std::wstring>> ListSubfolders(const std::wstring& folder) {
+    const QuietDriveErrors quiet;
+    const DWORD attributes = GetFileAttributesW(folder.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return std::nullopt;
+
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found;
+    const std::wstring pattern = JoinPath(folder, L"*");
+    // The basic information only (no short names), fetched in large blocks.
+    const HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchLimitToDirectories,
+                                           nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (search == INVALID_HANDLE_VALUE) {
+        // An empty root has not even "." and "..".
+        if (GetLastError() == ERROR_FILE_NOT_FOUND) return names;
+        return std::nullopt;
+    }
+    do {
+        // The limit to folders is only a hint to the file system.
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+            !(found.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) && !IsDot(found.cFileName)) {
+            names.emplace_back(found.cFileName);
+        }
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    std::sort(names.begin(), names.end(), ExplorerOrder);
+    return names;
+}
+
+FolderList::~FolderList() {
+    if (list_ && IsWindow(list_)) RemoveWindowSubclass(list_, ListProc, kSubclassId);
+    DestroyGlyphs();
+}
+
+void FolderList::Create(HWND parent, int id) {
+    // No data of its own: the list draws from chain_ and subfolders_, so
+    // that 10,000 subfolders cost one count and not 10,000 insertions.
+    list_ = CreateWindowExW(WS_EX_CLIENTEDGE, L"LISTBOX", L"",
+                            WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_OWNERDRAWFIXED | LBS_NODATA |
+                                LBS_NOINTEGRALHEIGHT,
+                            0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                            reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)), nullptr);
+    SetWindowSubclass(list_, ListProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+}
+
+bool FolderList::SetPath(std::wstring_view path) {
+    std::wstring folder = FullFolderPath(path);
+    if (folder.empty()) return false;
+    if (!path_.empty() && SamePath(folder, path_)) return true;
+    std::optional<std::vector<std::wstring>> subfolders = ListSubfolders(folder);
+    if (!subfolders) return false;
+
+    chain_ = ChainOf(folder);
+    subfolders_ = std::move(*subfolders);
+    path_ = std::move(folder);
+    SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
+    SendMessageW(list_, LB_SETCOUNT, static_cast<WPARAM>(Count()), 0);
+    SendMessageW(list_, LB_SETTOPINDEX, 0, 0);
+    SendMessageW(list_, LB_SETCURSEL, chain_.size() - 1, 0);
+    SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list_, nullptr, TRUE);
+    if (onChange_) onChange_();
+    return true;
+}
+
+std::wstring FolderList::TextAt(int row) const {
+    if (row < 0 || row >= Count()) return {};
+    const auto index = static_cast<std::size_t>(row);
+    if (index >= chain_.size()) return subfolders_[index - chain_.size()];
+    if (index == 0) return chain_[0];
+    const std::wstring& folder = chain_[index];
+    return folder.substr(folder.rfind(L'\\') + 1);
+}
+
+std::wstring FolderList::FolderAt(int row) const {
+    if (row < 0 || row >= Count()) return {};
+    const auto index = static_cast<std::size_t>(row);
+    if (index < chain_.size()) return chain_[index];
+    return JoinPath(path_, subfolders_[index - chain_.size()]);
+}
+
+int FolderList::DepthAt(int row) const {
+    return std::min(row, static_cast<int>(chain_.size()));
+}
+
+int FolderList::Highlighted() const { return static_cast<int>(SendMessageW(list_, LB_GETCURSEL, 0, 0)); }
+
+void FolderList::Open(int row) {
+    if (row >= 0 && row < Count()) SetPath(FolderAt(row));
+}
+
+void FolderList::SetFont(HFONT font, UINT dpi) {
+    SendMessageW(list_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    DestroyGlyphs();
+    glyphSize_ = SystemMetric(SM_CXSMICON, dpi);
+    openGlyph_ = FolderGlyph(true, glyphSize_);
+    closedGlyph_ = FolderGlyph(false, glyphSize_);
+    indent_ = Scale(8, dpi);
+    padding_ = Scale(2, dpi);
+
+    const HDC dc = GetDC(list_);
+    const HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRICW metrics = {};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(list_, dc);
+    const int height = std::max(static_cast<int>(metrics.tmHeight), glyphSize_) + padding_;
+    SendMessageW(list_, LB_SETITEMHEIGHT, 0, height);
+    InvalidateRect(list_, nullptr, TRUE);
+}
+
+void FolderList::Draw(const DRAWITEMSTRUCT& item) const {
+    const HDC dc = item.hDC;
+    RECT rect = item.rcItem;
+    if (item.itemID == static_cast<UINT>(-1) || static_cast<int>(item.itemID) >= Count()) {
+        if (item.itemState & ODS_FOCUS) DrawFocusRect(dc, &rect);
+        return;
+    }
+    const int row = static_cast<int>(item.itemID);
+    const bool selected = item.itemState & ODS_SELECTED;
+    FillRect(dc, &rect, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+
+    const bool inChain = static_cast<std::size_t>(row) < chain_.size();
+    int x = rect.left + padding_ + DepthAt(row) * indent_;
+    const int y = rect.top + (rect.bottom - rect.top - glyphSize_) / 2;
+    if (const HICON glyph = inChain ? openGlyph_ : closedGlyph_) {
+        DrawIconEx(dc, x, y, glyph, glyphSize_, glyphSize_, 0, nullptr, DI_NORMAL);
+    } else {
+        DrawPlainGlyph(dc, x, y, glyphSize_, inChain);
+    }
+    x += glyphSize_ + 2 * padding_;
+
+    const std::wstring text = TextAt(row);
+    RECT textRect = {x, rect.top, rect.right, rect.bottom};
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &textRect,
+              DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+    if (item.itemState & ODS_FOCUS) DrawFocusRect(dc, &rect);
+}
+
+void FolderList::DestroyGlyphs() {
+    if (openGlyph_) DestroyIcon(openGlyph_);
+    if (closedGlyph_) DestroyIcon(closedGlyph_);
+    openGlyph_ = closedGlyph_ = nullptr;
+}
+
+LRESULT CALLBACK FolderList::ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                      DWORD_PTR self) {
+    FolderList& folders = *reinterpret_cast<FolderList*>(self);
+    switch (message) {
+        case WM_GETDLGCODE: {
+            // Enter opens the highlighted entry instead of going to the
+            // dialog manager.
+            const auto* pending = reinterpret_cast<const MSG*>(lParam);
+            LRESULT code = DefSubclassProc(list, message, wParam, lParam);
+            if (pending && pending->message == WM_KEYDOWN && pending->wParam == VK_RETURN) code |= DLGC_WANTMESSAGE;
+            return code;
+        }
+        case WM_KEYDOWN:
+            if (wParam == VK_RETURN) {
+                folders.Open(folders.Highlighted());
+                return 0;
+            }
+            break;
+        case WM_CHAR:
+            if (wParam == L'\r') return 0;
+            break;
+        case WM_LBUTTONDBLCLK: {
+            const LRESULT result = DefSubclassProc(list, message, wParam, lParam);
+            const auto hit = static_cast<DWORD>(SendMessageW(list, LB_ITEMFROMPOINT, 0, lParam));
+            // The high word is set for a point below the last entry.
+            if (HIWORD(hit) == 0) folders.Open(LOWORD(hit));
+            return result;
+        }
+        case WM_NCDESTROY:
+            RemoveWindowSubclass(list, ListProc, kSubclassId);
+            folders.list_ = nullptr;
+            break;
+        default:
+            break;
+    }
+    return DefSubclassProc(list, message, wParam, lParam);
+}
+
+}  // namespace velmoric::win32

@@ -1,0 +1,77 @@
+// The folder list: the chain of folders from the drive's root down to the
+// current folder, each shown open and indented one step further, then the
+// subfolders of the current folder in Explorer's order. Double-click or
+// Enter opens an entry; a single click or the arrow keys only highlight one.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmoric::win32 {
+
+// Explorer's order of names: letter case aside, runs of digits by value.
+bool ExplorerOrder(const std::wstring& a, const std::wstring& b);
+
+// The subfolders of folder that Explorer shows (hidden and system folders
+// left out), in its order; nothing when folder cannot be listed.
+std::optional<std::vector<std::wstring>> ListSubfolders(const std::wstring& folder);
+
+class FolderList {
+public:
+    FolderList() = default;
+    FolderList(const FolderList&) = delete;
+    FolderList& operator=(const FolderList&) = delete;
+    ~FolderList();
+
+    void Create(HWND parent, int id);
+    HWND Handle() const { return list_; }
+
+    // The full path of the current folder; empty until one is opened.
+    const std::wstring& Path() const { return path_; }
+    // Makes path (absolute, or relative to the working folder) the current
+    // folder. A folder that does not exist or cannot be listed is refused
+    // with false, and the list stays where it was.
+    bool SetPath(std::wstring_view path);
+    // Called after the current folder has changed.
+    void SetChangeHandler(std::function<void()> handler) { onChange_ = std::move(handler); }
+
+    // The entries, top to bottom: the chain, then the subfolders.
+    int Count() const { return static_cast<int>(chain_.size() + subfolders_.size()); }
+    std::wstring TextAt(int row) const;
+    std::wstring FolderAt(int row) const;
+    // 0 for the root, one more for each step down.
+    int DepthAt(int row) const;
+    // The highlighted entry, or -1.
+    int Highlighted() const;
+    // Opens the entry in row, as a double-click does.
+    void Open(int row);
+
+    // For the font and the DPI of the window: the height of a row and the
+    // size of the folder glyphs.
+    void SetFont(HFONT font, UINT dpi);
+    // Draws one entry; the window hands on its WM_DRAWITEM.
+    void Draw(const DRAWITEMSTRUCT& item) const;
+
+private:
+    static LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                     DWORD_PTR self);
+    void DestroyGlyphs();
+
+    HWND list_ = nullptr;
+    std::wstring path_;
+    std::vector<std::wstring> chain_;
+    std::vector<std::wstring> subfolders_;
+    std::function<void()> onChange_;
+    HICON openGlyph_ = nullptr;
+    HICON closedGlyph_ = nullptr;
+    int glyphSize_ = 16;
+    int indent_ = 8;
+    int padding_ = 2;
+};
+
+}  // namespace velmoric::win32

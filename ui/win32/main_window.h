@@ -1,0 +1,92 @@
+// The main window on Windows: four dimensions and a file name, a drive list
+// and a folder list for the output folder, and the Convert and Exit
+// buttons. Every fixed fact of it (caption, controls, places, tab order)
+// comes from window_facts.h; places are scaled to the window's DPI.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "convert.h"
+#include "drive_list.h"
+#include "folder_list.h"
+#include "window_facts.h"
+
+namespace velmoric::win32 {
+
+// A title bar with the window menu, minimize and close, a sizable border
+// and no maximize button.
+inline constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX;
+// Tab and Shift+Tab move among the controls through the dialog manager.
+inline constexpr DWORD kWindowExStyle = WS_EX_CONTROLPARENT;
+
+// Control IDs follow the table, well clear of IDOK and IDCANCEL, which the
+// dialog manager sends for Enter and Esc.
+inline constexpr int kFirstControlId = 100;
+constexpr int ControlId(std::string_view name) {
+    for (std::size_t i = 0; i < facts::kControls.size(); ++i) {
+        if (facts::kControls[i].name == name) return kFirstControlId + static_cast<int>(i);
+    }
+    throw "no control of that name";
+}
+
+class Velmoric final : public ConvertWindow {
+public:
+    // Creates the window, hidden, with its controls. driveRoots gives the
+    // roots the drive list offers; empty means the system's drives.
+    explicit Velmoric(DriveSource driveRoots = {}, HINSTANCE instance = GetModuleHandleW(nullptr));
+    ~Velmoric() override;
+    Velmoric(const Velmoric&) = delete;
+    Velmoric& operator=(const Velmoric&) = delete;
+
+    // Null once the window has been closed.
+    HWND Handle() const { return window_; }
+    HWND Control(std::string_view name) const;
+    DriveList& Drive1() { return drive1_; }
+    FolderList& Dir1() { return dir1_; }
+    UINT Dpi() const { return dpi_; }
+    HFONT Font() const { return font_; }
+
+    // The command's view of the window.
+    std::string BoxText(Box box) const override;
+    std::string FolderPath() const override;
+    void ShowMessage(const std::string& text) override;
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void CreateControls(const DriveSource& driveRoots);
+    void Layout(UINT dpi);
+    void SetIcons(UINT dpi);
+    void OnCommand(int id, int code);
+    void ChangeDrive();
+
+    HINSTANCE instance_;
+    HWND window_ = nullptr;
+    std::array<HWND, facts::kControls.size()> controls_{};
+    DriveList drive1_;
+    FolderList dir1_;
+    HFONT font_ = nullptr;
+    HICON bigIcon_ = nullptr;
+    HICON smallIcon_ = nullptr;
+    UINT dpi_ = facts::kStandardDpi;
+    // The control that had the focus when the window was last left.
+    HWND lastFocus_ = nullptr;
+    // The drive that the folder list was last moved to.
+    int shownDrive_ = -1;
+    // Set while the object itself takes the window down: the program goes
+    // on then, so no WM_QUIT is posted.
+    bool destroying_ = false;
+};
+
+// Hands msg to the dialog manager of window, which moves the focus on Tab
+// and Shift+Tab, or translates and dispatches it.
+void DispatchFor(HWND window, MSG& msg);
+
+// Runs the message loop until WM_QUIT and returns its exit code.
+int RunMessageLoop(HWND window);
+
+}  // namespace velmoric::win32

@@ -1,0 +1,45 @@
+// Folder paths as the window shows and takes them: absolute, UTF-16, with a
+// backslash at the end only at a drive's root ("C:\", "C:\work").
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmoric::win32 {
+
+// Keeps Windows from asking for a disc (the "no disk" box) while it lives;
+// a drive without medium then simply fails.
+class QuietDriveErrors {
+public:
+    QuietDriveErrors();
+    ~QuietDriveErrors();
+    QuietDriveErrors(const QuietDriveErrors&) = delete;
+    QuietDriveErrors& operator=(const QuietDriveErrors&) = delete;
+
+private:
+    unsigned long previous_ = 0;
+};
+
+// The absolute form of path (relative ones from the working folder) with
+// no backslash at the end but at a root. Empty for an empty path.
+std::wstring FullFolderPath(std::wstring_view path);
+
+// The length of the root of an absolute path: 3 for "C:\work",
+// the "\\server\share\" part of a network path.
+std::size_t RootLength(std::wstring_view path);
+
+// The root and each folder down to path, in the form of FullFolderPath.
+std::vector<std::wstring> ChainOf(std::wstring_view path);
+
+// Whether two paths name the same folder, letter case aside.
+bool SamePath(std::wstring_view a, std::wstring_view b);
+
+// folder + backslash + name, with one backslash between them.
+std::wstring JoinPath(std::wstring_view folder, std::wstring_view name);
+
+// The working folder of the process, in the form of FullFolderPath.
+std::wstring WorkingFolder();
+
+}  // namespace velmoric::win32
