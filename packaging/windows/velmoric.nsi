@@ -46,13 +46,25 @@ ShowUninstDetails nevershow
 !define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
 
+; The pages say where the template is and that the user's own files stay.
+!define MUI_WELCOMEPAGE_TEXT "セットアップは、Velmoric ${VERSION} をインストールします。$\r$\n$\r$\n\
+Velmoric は、スクリューコンベヤの羽根の展開図を DXF ファイルで描くツールです。$\r$\n$\r$\n\
+このユーザーだけにインストールするので、管理者の権限は要りません。\
+作業フォルダー「ドキュメント\Velmoric」を作り、図面のテンプレート PreData.txt を置きます。\
+すでにあるテンプレートは置き換えません。$\r$\n$\r$\n\
+「次へ」をクリックして続けてください。"
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
+!define MUI_FINISHPAGE_TEXT "Velmoric をインストールしました。$\r$\n$\r$\n\
+スタート メニューの「Velmoric」から起動すると、作業フォルダー「ドキュメント\Velmoric」で開きます。\
+テンプレート PreData.txt はこのフォルダーから読み込まれます。$\r$\n$\r$\n\
+「完了」をクリックしてセットアップを閉じてください。"
 !define MUI_FINISHPAGE_RUN
 !define MUI_FINISHPAGE_RUN_FUNCTION StartProgram
 !insertmacro MUI_PAGE_FINISH
 
+!define MUI_UNCONFIRMPAGE_TEXT_TOP "作業フォルダー「ドキュメント\Velmoric」のテンプレートと図面は削除しません。"
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 
