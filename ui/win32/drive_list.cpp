@@ -107,20 +107,24 @@ std::wstring DriveList::TextAt(int index) const {
 }
 
 void DriveList::Place(const RECT& rect, int rows) {
-    // The height of a combo box is that of its field; the field's item
-    // height is set so that the closed box is as high as rect.
+    // A combo box is as high as its selection field, whose height follows
+    // the font; the field is set so that the closed box is as high as rect.
+    // The list that drops down below it is part of the height given.
     const int height = rect.bottom - rect.top;
-    const int item = static_cast<int>(SendMessageW(combo_, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
     const int rowHeight = static_cast<int>(SendMessageW(combo_, CB_GETITEMHEIGHT, 0, 0));
     SetWindowPos(combo_, nullptr, rect.left, rect.top, rect.right - rect.left, height + rows * rowHeight,
                  SWP_NOZORDER | SWP_NOACTIVATE);
-    RECT closed = {};
-    GetWindowRect(combo_, &closed);
-    const int difference = height - (closed.bottom - closed.top);
-    if (difference != 0 && item + difference > 0) {
-        SendMessageW(combo_, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), item + difference);
-        SetWindowPos(combo_, nullptr, rect.left, rect.top, rect.right - rect.left, height + rows * rowHeight,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+    // Setting the field's height sizes the box again, keeping the list. What
+    // the field's height adds to the box differs between systems, so the
+    // box is measured after each step.
+    int field = static_cast<int>(SendMessageW(combo_, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        RECT closed = {};
+        GetWindowRect(combo_, &closed);
+        const int difference = height - (closed.bottom - closed.top);
+        if (difference == 0 || field + difference <= 0) break;
+        field += difference;
+        SendMessageW(combo_, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field);
     }
     SendMessageW(combo_, CB_SETMINVISIBLE, static_cast<WPARAM>(rows), 0);
 }

@@ -1,0 +1,114 @@
+// The drive list: the roots offered, how they are shown, and a change of
+// drive with the drives a test gives, among them one that cannot be read.
+#include <algorithm>
+#include <cwctype>
+
+#include "paths.h"
+#include "text.h"
+#include "win32_test_support.h"
+
+namespace velmoric::win32 {
+namespace {
+
+using namespace testing;
+
+class DriveListTest : public ::testing::Test {
+protected:
+    TempFolder work;
+    InFolder workingFolder{work.Path()};
+    MessageRecorder messages;
+
+    // Selects the entry of root and sends the change a user's choice sends.
+    static void Choose(Velmoric& window, const std::wstring& root) {
+        DriveList& drive1 = window.Drive1();
+        int index = -1;
+        for (std::size_t i = 0; i < drive1.Roots().size(); ++i) {
+            if (drive1.Roots()[i] == root) index = static_cast<int>(i);
+        }
+        ASSERT_GE(index, 0) << WideToUtf8(root);
+        drive1.Select(index);
+        SendMessageW(window.Handle(), WM_COMMAND, MAKEWPARAM(ControlId("Drive1"), CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(drive1.Handle()));
+        Pump(window.Handle());
+    }
+};
+
+TEST_F(DriveListTest, OffersEachRootOnceInLetterOrderShownAsLetterAndColon) {
+    const auto window = OpenWindow([] {
+        return std::vector<std::wstring>{L"z:", L"C:\\", L"d:/", L"c", L"D:\\"};
+    });
+    const DriveList& drive1 = window->Drive1();
+    EXPECT_EQ(drive1.Roots(), (std::vector<std::wstring>{L"C:\\", L"D:\\", L"Z:\\"}));
+    ASSERT_EQ(SendMessageW(drive1.Handle(), CB_GETCOUNT, 0, 0), 3);
+    for (int i = 0; i < 3; ++i) {
+        const std::wstring text = drive1.TextAt(i);
+        const std::wstring letter(1, static_cast<wchar_t>(std::towlower(drive1.Roots()[i][0])));
+        SCOPED_TRACE(WideToUtf8(text));
+        EXPECT_EQ(text.substr(0, 2), letter + L":");
+        EXPECT_TRUE(text.size() == 2 || text.substr(2, 2) == L" [") ;
+    }
+    EXPECT_EQ(drive1.Drive(), L"C:\\");
+}
+
+TEST_F(DriveListTest, TheSystemsDrivesIncludeTheWorkingFoldersOwn) {
+    const std::vector<std::wstring> roots = SystemDriveRoots();
+    EXPECT_NE(std::find(roots.begin(), roots.end(), L"C:\\"), roots.end());
+    for (const std::wstring& root : roots) {
+        EXPECT_EQ(root.size(), 3u);
+        EXPECT_EQ(root.substr(1), L":\\");
+    }
+}
+
+TEST_F(DriveListTest, ChangeMovesTheFolderListToTheDrivesCurrentFolder) {
+    const std::wstring drive = TestDrive();
+    if (drive.empty()) GTEST_SKIP() << "VELMORIC_TEST_DRIVE names no drive for this test";
+    const auto window = OpenWindow();
+    FolderList& dir1 = window->Dir1();
+    ASSERT_TRUE(SamePath(dir1.Path(), work.Path()));
+
+    // A drive the process has not been on: its root.
+    Choose(*window, drive);
+    EXPECT_EQ(window->Drive1().Drive(), drive);
+    EXPECT_EQ(dir1.Path(), drive);
+    EXPECT_EQ(dir1.TextAt(0), drive);
+    // Back on the working folder's drive: the working folder.
+    Choose(*window, L"C:\\");
+    EXPECT_TRUE(SamePath(dir1.Path(), work.Path()));
+
+    // A drive with a current folder that Windows keeps for it.
+    TempFolder onDrive(drive);
+    const std::wstring letter = drive.substr(0, 2);
+    ASSERT_TRUE(SetEnvironmentVariableW((L"=" + letter).c_str(), onDrive.Path().c_str()));
+    Choose(*window, drive);
+    EXPECT_TRUE(SamePath(dir1.Path(), onDrive.Path()));
+    SetEnvironmentVariableW((L"=" + letter).c_str(), nullptr);
+    EXPECT_TRUE(messages.texts.empty());
+}
+
+TEST_F(DriveListTest, ADriveThatCannotBeReadLeavesBothListsWhereTheyWere) {
+    const auto window = OpenWindow();
+    const std::wstring unmapped = UnmappedDrive();
+    ASSERT_FALSE(unmapped.empty());
+    const int selected = window->Drive1().Selected();
+    const std::wstring path = window->Dir1().Path();
+    const int count = window->Dir1().Count();
+
+    Choose(*window, unmapped);
+    EXPECT_EQ(window->Drive1().Selected(), selected);
+    EXPECT_EQ(window->Drive1().Drive(), L"C:\\");
+    EXPECT_EQ(window->Dir1().Path(), path);
+    EXPECT_EQ(window->Dir1().Count(), count);
+    // Nothing from the window, nor a box of the system's.
+    EXPECT_TRUE(messages.texts.empty());
+    EXPECT_EQ(FindWindowW(L"#32770", nullptr), nullptr);
+}
+
+TEST_F(DriveListTest, CurrentFolderOfADriveIsTheWorkingFolderOnItsOwnDrive) {
+    EXPECT_TRUE(SamePath(CurrentFolderOf(L"C:\\"), work.Path()));
+    if (!TestDrive().empty()) {
+        EXPECT_EQ(CurrentFolderOf(TestDrive()), TestDrive());
+    }
+}
+
+}  // namespace
+}  // namespace velmoric::win32

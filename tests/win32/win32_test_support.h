@@ -1,0 +1,208 @@
+// Helpers shared by the tests of the Win32 window: temporary folders, the
+// working folder, a message recorder in place of the box, real keyboard and
+// mouse input, and a window opened the way the program opens it.
+#pragma once
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "main_window.h"
+#include "message_box.h"
+
+namespace velmoric::win32::testing {
+
+// Lets the window answer everything queued for it, as the program's loop
+// does (Tab, Enter and Esc through the dialog manager).
+inline void Pump(HWND window) {
+    for (int round = 0; round < 3; ++round) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                // Put back for the test that looks for it.
+                PostQuitMessage(static_cast<int>(msg.wParam));
+                return;
+            }
+            DispatchFor(window, msg);
+        }
+        Sleep(1);
+    }
+}
+
+// Takes WM_QUIT off the queue; whether there was one.
+inline bool TakeQuit() {
+    MSG msg;
+    bool quit = false;
+    while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) quit = true;
+    return quit;
+}
+
+// A new empty folder in the temporary folder, removed with all it holds.
+class TempFolder {
+public:
+    explicit TempFolder(std::wstring_view parent = {}) {
+        static int made = 0;
+        std::wstring base(parent);
+        if (base.empty()) {
+            wchar_t temp[MAX_PATH + 1] = {};
+            GetTempPathW(MAX_PATH + 1, temp);
+            base = temp;
+        }
+        if (base.back() != L'\\') base += L'\\';
+        path_ = base + L"velmoric-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++made);
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::wstring& Path() const { return path_; }
+    std::wstring operator/(std::wstring_view name) const { return path_ + L"\\" + std::wstring(name); }
+
+    // Makes each folder (relative, '\' separated) with its parents.
+    void Make(const std::vector<std::wstring>& folders) const {
+        for (const std::wstring& folder : folders) std::filesystem::create_directories(*this / folder);
+    }
+    // Writes a file of the given bytes.
+    void Write(std::wstring_view name, std::string_view bytes) const {
+        FILE* file = _wfopen((*this / name).c_str(), L"wb");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+    }
+
+private:
+    std::wstring path_;
+};
+
+inline bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// Makes folder the working folder for as long as it lives.
+class InFolder {
+public:
+    explicit InFolder(const std::wstring& folder) {
+        wchar_t previous[MAX_PATH + 1] = {};
+        GetCurrentDirectoryW(MAX_PATH + 1, previous);
+        previous_ = previous;
+        EXPECT_TRUE(SetCurrentDirectoryW(folder.c_str()));
+    }
+    ~InFolder() { SetCurrentDirectoryW(previous_.c_str()); }
+    InFolder(const InFolder&) = delete;
+    InFolder& operator=(const InFolder&) = delete;
+
+private:
+    std::wstring previous_;
+};
+
+// Records every message in place of the box, for as long as it lives.
+class MessageRecorder {
+public:
+    MessageRecorder()
+        : previous_(SetMessagePresenter([this](HWND owner, std::wstring_view title, std::wstring_view text) {
+              owners.push_back(owner);
+              titles.emplace_back(title);
+              texts.emplace_back(text);
+          })) {}
+    ~MessageRecorder() { SetMessagePresenter(previous_); }
+    MessageRecorder(const MessageRecorder&) = delete;
+    MessageRecorder& operator=(const MessageRecorder&) = delete;
+
+    std::vector<HWND> owners;
+    std::vector<std::wstring> titles;
+    std::vector<std::wstring> texts;
+
+private:
+    MessagePresenter previous_;
+};
+
+// The drive letter that scripts/test-windows maps to a folder of its own
+// for these tests ("R:\"), or empty.
+inline std::wstring TestDrive() {
+    wchar_t letter[8] = {};
+    if (GetEnvironmentVariableW(L"VELMORIC_TEST_DRIVE", letter, 8) == 0 || letter[0] == L'\0') return {};
+    return std::wstring(1, letter[0]) + L":\\";
+}
+
+// A drive letter that names no drive.
+inline std::wstring UnmappedDrive() {
+    const DWORD drives = GetLogicalDrives();
+    for (int letter = 'Y' - 'A'; letter >= 'D' - 'A'; --letter) {
+        if (!(drives & (1u << letter))) return std::wstring(1, static_cast<wchar_t>(L'A' + letter)) + L":\\";
+    }
+    return {};
+}
+
+// The working folder's drive, the test drive and an unmapped letter.
+inline std::vector<std::wstring> TestDrives() {
+    std::vector<std::wstring> drives = {L"C:\\", UnmappedDrive()};
+    if (!TestDrive().empty()) drives.push_back(TestDrive());
+    return drives;
+}
+
+// The name of the control that has the focus, or "".
+inline std::string FocusedName(const Velmoric& window) {
+    const HWND focus = GetFocus();
+    for (const facts::Control& control : facts::kControls) {
+        if (window.Control(control.name) == focus) return std::string(control.name);
+    }
+    return "";
+}
+
+// Presses and releases a key as the keyboard does, with Shift held when
+// asked, and lets the window answer.
+inline void PressKey(HWND window, WORD key, bool shift = false) {
+    std::vector<INPUT> inputs;
+    const auto add = [&inputs](WORD code, bool up) {
+        INPUT input = {};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = code;
+        input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(code, MAPVK_VK_TO_VSC));
+        input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+        inputs.push_back(input);
+    };
+    if (shift) add(VK_SHIFT, false);
+    add(key, false);
+    add(key, true);
+    if (shift) add(VK_SHIFT, true);
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    Pump(window);
+}
+
+// The rectangle of a control in its parent's client coordinates.
+inline RECT PlaceInParent(HWND control) {
+    RECT rect;
+    GetWindowRect(control, &rect);
+    MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+// Opens the window as the program does: created, shown, active.
+inline std::unique_ptr<Velmoric> OpenWindow(DriveSource drives = TestDrives) {
+    auto window = std::make_unique<Velmoric>(std::move(drives));
+    ShowWindow(window->Handle(), SW_SHOWNORMAL);
+    SetForegroundWindow(window->Handle());
+    UpdateWindow(window->Handle());
+    Pump(window->Handle());
+    return window;
+}
+
+inline std::wstring Text(HWND control) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+// A template with the opening a drawing needs.
+inline constexpr std::string_view kTemplate = "0\r\nSECTION\r\n2\r\nENTITIES\r\n";
+
+}  // namespace velmoric::win32::testing
