@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Reads the Windows files that the setup test checks, printing key=value lines.
 
-  winfile.py lnk FILE.lnk      what a shortcut starts, and where
+  winfile.py lnk FILE.lnk [CODEPAGE]
+                               what a shortcut starts, and where; paths kept
+                               in the system's code page are read in CODEPAGE
+                               (cp1252 unless given)
   winfile.py pe FILE.exe       machine, subsystem, symbols and asked rights
   winfile.py icons FILE.ico FILE.exe
                                how many of the icon's images the program
@@ -31,17 +34,17 @@ def fail(message):
     raise SystemExit(f"{sys.argv[1]}: {message}")
 
 
-def c_string(data, offset, wide):
-    if wide:
+def c_string(data, offset, encoding):
+    if encoding == "utf-16-le":
         end = offset
         while data[end:end + 2] != b"\0\0":
             end += 2
-        return data[offset:end].decode("utf-16-le")
-    end = data.index(b"\0", offset)
-    return data[offset:end].decode("latin-1")
+    else:
+        end = data.index(b"\0", offset)
+    return data[offset:end].decode(encoding)
 
 
-def read_lnk(data):
+def read_lnk(data, codepage):
     if len(data) < 0x4C or struct.unpack_from("<I", data, 0)[0] != 0x4C \
             or data[4:20] != LINK_CLSID:
         fail("not a shell link")
@@ -58,9 +61,9 @@ def read_lnk(data):
             base = struct.unpack_from("<I", data, info + 0x10)[0]
             if header_size >= 0x24:
                 wide = struct.unpack_from("<I", data, info + 0x1C)[0]
-                fields["target"] = c_string(data, info + wide, True)
+                fields["target"] = c_string(data, info + wide, "utf-16-le")
             else:
-                fields["target"] = c_string(data, info + base, False)
+                fields["target"] = c_string(data, info + base, codepage)
         pos += size
     for flag, key in ((HAS_NAME, "description"), (HAS_RELATIVE_PATH, "relative"),
                       (HAS_WORKING_DIR, "workdir"), (HAS_ARGUMENTS, "arguments"),
@@ -74,7 +77,7 @@ def read_lnk(data):
                 fields[key] = data[pos:pos + 2 * count].decode("utf-16-le").rstrip("\0")
                 pos += 2 * count
             else:
-                fields[key] = data[pos:pos + count].decode("latin-1").rstrip("\0")
+                fields[key] = data[pos:pos + count].decode(codepage).rstrip("\0")
                 pos += count
     if pos > len(data):
         fail("shell link cut short")
@@ -114,12 +117,15 @@ def main():
     if len(sys.argv) < 3:
         raise SystemExit(__doc__)
     command, paths = sys.argv[1], sys.argv[2:]
+    codepage = "cp1252"
+    if command == "lnk" and len(paths) == 2:
+        codepage = paths.pop()
     files = []
     for path in paths:
         with open(path, "rb") as f:
             files.append(f.read())
     if command == "lnk" and len(files) == 1:
-        fields = read_lnk(files[0])
+        fields = read_lnk(files[0], codepage)
     elif command == "pe" and len(files) == 1:
         fields = read_pe(files[0])
     elif command == "icons" and len(files) == 2:
