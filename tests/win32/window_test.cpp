@@ -191,6 +191,13 @@ TEST_F(WindowTest, EnterAndEscPressNothingWhereverTheFocusIs) {
         for (const WORD key : {static_cast<WORD>(VK_RETURN), static_cast<WORD>(VK_ESCAPE)}) {
             SCOPED_TRACE(std::string(name) + (key == VK_RETURN ? " Enter" : " Esc"));
             SetFocus(window->Control(name));
+            // As the dialog manager of Windows does to a button that takes
+            // the focus in a dialog.
+            if (name.substr(0, 7) == "Command") {
+                SendMessageW(window->Control(name), BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+                const auto style = static_cast<DWORD>(GetWindowLongPtrW(window->Control(name), GWL_STYLE));
+                EXPECT_EQ(style & BS_TYPEMASK, static_cast<DWORD>(BS_PUSHBUTTON));
+            }
             PressKey(window->Handle(), key);
             ASSERT_NE(window->Handle(), nullptr);
             EXPECT_TRUE(IsWindow(window->Handle()));

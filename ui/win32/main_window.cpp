@@ -1,5 +1,7 @@
 #include "main_window.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -46,6 +48,27 @@ SIZE CaptionRoom(const facts::Control& control, UINT dpi) {
         room.cy -= 2 * Scale(3, dpi);
     }
     return room;
+}
+
+// Keeps a push button from ever being the default one, which Enter would
+// press: the dialog manager makes a button that takes the focus the
+// default in dialogs, and asks each button whether it is.
+LRESULT CALLBACK PlainButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+    switch (message) {
+        case WM_GETDLGCODE: {
+            const LRESULT code = DefSubclassProc(button, message, wParam, lParam);
+            return code & DLGC_DEFPUSHBUTTON ? (code & ~DLGC_DEFPUSHBUTTON) | DLGC_UNDEFPUSHBUTTON : code;
+        }
+        case BM_SETSTYLE:
+            if ((wParam & BS_TYPEMASK) == BS_DEFPUSHBUTTON) wParam = (wParam & ~BS_TYPEMASK) | BS_PUSHBUTTON;
+            break;
+        case WM_NCDESTROY:
+            RemoveWindowSubclass(button, PlainButtonProc, 1);
+            break;
+        default:
+            break;
+    }
+    return DefSubclassProc(button, message, wParam, lParam);
 }
 
 bool RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
@@ -128,6 +151,7 @@ void Velmoric::CreateControls(const DriveSource& driveRoots) {
                 handle = CreateWindowExW(0, L"BUTTON", caption.c_str(),
                                          WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0, window_, menu,
                                          instance_, nullptr);
+                SetWindowSubclass(handle, PlainButtonProc, 1, 0);
                 break;
         }
         controls_[IndexOf(control->name)] = handle;
