@@ -50,7 +50,7 @@ TEST_F(DriveListTest, OffersEachRootOnceInLetterOrderShownAsLetterAndColon) {
     EXPECT_EQ(drive1.Drive(), L"C:\\");
 }
 
-TEST_F(DriveListTest, TheSystemsDrivesIncludeTheWorkingFoldersOwn) {
+TEST_F(DriveListTest, TheSystemsDrivesAreRootsOfLetters) {
     const std::vector<std::wstring> roots = SystemDriveRoots();
     EXPECT_NE(std::find(roots.begin(), roots.end(), L"C:\\"), roots.end());
     for (const std::wstring& root : roots) {
