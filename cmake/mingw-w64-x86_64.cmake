@@ -2,7 +2,7 @@
 # threads variant, which has std::thread and a complete std::filesystem).
 # The runtime is linked statically, so the programs need no DLL beside them;
 # CTest runs them through Wine. scripts/test-windows uses it for GoogleTest
-# and then for Velmoric without the window (VELMORIC_BUILD_UI=OFF).
+# and then for Velmoric with its Win32 window and tests.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
