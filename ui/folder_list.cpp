@@ -2,13 +2,21 @@
 
 #include <QAbstractListModel>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QKeyEvent>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <algorithm>
 #include <utility>
 #include <vector>
+
+#ifndef Q_OS_WIN
+#include <dirent.h>
+#include <sys/stat.h>
+#endif
 
 #include "file_order.h"
 
@@ -50,28 +58,112 @@ private:
     static int Indent(const QModelIndex& index) { return index.data(kDepthRole).toInt() * kIndentStep; }
 };
 
-// The subfolders of folder, hidden ones left out, in the order in which the
-// file manager shows them.
-QStringList ListSubfolders(const QString& folder) {
-    // Without QDir::Hidden, hidden folders (a leading dot, or the hidden
-    // attribute on Windows) stay out.
-    const QStringList names = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
-    // One sort key a name, so that the collation runs once a name and not
-    // once a comparison.
-    const QCollator collator = FileOrderCollator();
-    std::vector<std::pair<QCollatorSortKey, qsizetype>> keyed;
-    keyed.reserve(names.size());
-    for (qsizetype i = 0; i < names.size(); ++i) keyed.emplace_back(collator.sortKey(names[i]), i);
-    // Names equal but for case ("Ab", "ab") keep one fixed order.
-    std::sort(keyed.begin(), keyed.end(), [&names](const auto& a, const auto& b) {
-        const int order = a.first.compare(b.first);
-        return order != 0 ? order < 0 : names[a.second] < names[b.second];
-    });
-    QStringList sorted;
-    sorted.reserve(names.size());
-    for (const auto& [key, i] : keyed) sorted << names[i];
-    return sorted;
+// The names of the subfolders of folder, hidden ones left out, in the order
+// in which the file system gives them: the entries of QDir's listing with
+// QDir::Dirs | QDir::NoDotAndDotDot.
+QStringList ReadSubfolderNames(const QString& folder) {
+#ifdef Q_OS_WIN
+    // Without QDir::Hidden, folders with the hidden attribute stay out.
+    return QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
+#else
+    // Read straight from the directory: each entry comes with its type, so
+    // only links (and entries of file systems that give no type) need a
+    // stat. QDir would build a QFileInfo for every entry, which makes a
+    // folder of ten thousand subfolders several times slower to open.
+    QStringList names;
+    DIR* dir = opendir(QFile::encodeName(folder).constData());
+    if (!dir) return names;
+    const int fd = dirfd(dir);
+    while (const dirent* entry = readdir(dir)) {
+        // A leading dot hides a folder; it also makes "." and "..".
+        if (entry->d_name[0] == '.') continue;
+        bool isFolder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            // A link to a folder is listed as the folder; a broken link is not.
+            struct stat target {};
+            isFolder = fstatat(fd, entry->d_name, &target, 0) == 0 && S_ISDIR(target.st_mode);
+        }
+        if (isFolder) names << QFile::decodeName(entry->d_name);
+    }
+    closedir(dir);
+    return names;
+#endif
 }
+
+// Qt's own folder pictures: those the style gives when the desktop's icon
+// theme has none of its own.
+const QString kOpenFolderImage = QStringLiteral(":/qt-project.org/styles/commonstyle/images/diropen-16.png");
+const QString kClosedFolderImage = QStringLiteral(":/qt-project.org/styles/commonstyle/images/dirclosed-16.png");
+
+bool SameImage(const QIcon& a, const QIcon& b, QSize size) {
+    return a.pixmap(size).toImage() == b.pixmap(size).toImage();
+}
+
+// Subfolder names in the order in which the file manager shows them, put in
+// that order lazily: sorting ten thousand names takes milliseconds, and a
+// list shows only the first few of them at once. The first kFirst names and
+// the last one (a list of uniform rows measures its last) are put in place
+// at once, the others as soon as one of them is asked for, or by Finish.
+// Either way a name is only ever read in its final place.
+class SubfolderOrder {
+    using Keyed = std::pair<QCollatorSortKey, qsizetype>;
+
+    // Names equal but for case ("Ab", "ab") keep one fixed order.
+    struct Before {
+        const QStringList& names;
+        bool operator()(const Keyed& a, const Keyed& b) const {
+            const int order = a.first.compare(b.first);
+            return order != 0 ? order < 0 : names[a.second] < names[b.second];
+        }
+    };
+
+public:
+    static constexpr qsizetype kFirst = 64;
+
+    void Reset(QStringList names) {
+        names_ = std::move(names);
+        keyed_.clear();
+        keyed_.reserve(names_.size());
+        // One sort key a name, so that the collation runs once a name and
+        // not once a comparison.
+        const QCollator collator = FileOrderCollator();
+        for (qsizetype i = 0; i < names_.size(); ++i) keyed_.emplace_back(collator.sortKey(names_[i]), i);
+        ordered_ = std::min(kFirst, names_.size());
+        std::partial_sort(keyed_.begin(), keyed_.begin() + ordered_, keyed_.end(), Before{names_});
+        if (ordered_ < names_.size()) {
+            std::iter_swap(std::max_element(keyed_.begin() + ordered_, keyed_.end(), Before{names_}), keyed_.end() - 1);
+        } else {
+            Finish();
+        }
+    }
+
+    qsizetype size() const { return names_.size(); }
+
+    const QString& at(qsizetype i) const {
+        if (i >= ordered_ && i != names_.size() - 1) Finish();
+        return keyed_.empty() ? names_[i] : names_[keyed_[i].second];
+    }
+
+    // Puts every name in its place.
+    void Finish() const {
+        if (keyed_.empty()) return;
+        // The last is in its place already.
+        if (ordered_ < names_.size()) std::sort(keyed_.begin() + ordered_, keyed_.end() - 1, Before{names_});
+        QStringList sorted;
+        sorted.reserve(names_.size());
+        for (const auto& [key, i] : keyed_) sorted << names_[i];
+        names_ = std::move(sorted);
+        keyed_ = {};
+        ordered_ = names_.size();
+    }
+
+    bool Finished() const { return keyed_.empty(); }
+
+private:
+    mutable QStringList names_;
+    mutable std::vector<Keyed> keyed_;
+    mutable qsizetype ordered_ = 0;
+};
 
 }  // namespace
 
@@ -85,9 +177,10 @@ public:
     void Show(QStringList chain, QStringList subfolders) {
         beginResetModel();
         chain_ = std::move(chain);
-        subfolders_ = std::move(subfolders);
+        subfolders_.Reset(std::move(subfolders));
         endResetModel();
     }
+    SubfolderOrder& Subfolders() { return subfolders_; }
     const QStringList& Chain() const { return chain_; }
     QString Current() const { return chain_.isEmpty() ? QString() : chain_.last(); }
 
@@ -95,7 +188,7 @@ public:
     QString FolderAt(int row) const {
         if (row < chain_.size()) return chain_[row];
         const QString current = Current();
-        const QString& name = subfolders_[row - chain_.size()];
+        const QString& name = subfolders_.at(row - chain_.size());
         return current.endsWith(u'/') ? current + name : current + u'/' + name;
     }
 
@@ -110,7 +203,7 @@ public:
         switch (role) {
             case Qt::DisplayRole:
             case Qt::AccessibleTextRole:
-                if (!inChain) return subfolders_[row - chain_.size()];
+                if (!inChain) return subfolders_.at(row - chain_.size());
                 if (row == 0) return QDir::toNativeSeparators(chain_[0]);
                 return QFileInfo(chain_[row]).fileName();
             case Qt::DecorationRole:
@@ -122,6 +215,8 @@ public:
         }
     }
 
+    const QIcon& OpenIcon() const { return openIcon_; }
+    const QIcon& ClosedIcon() const { return closedIcon_; }
     void SetIcons(const QIcon& open, const QIcon& closed) {
         openIcon_ = open;
         closedIcon_ = closed;
@@ -129,14 +224,17 @@ public:
 
 private:
     QStringList chain_;
-    QStringList subfolders_;
+    SubfolderOrder subfolders_;
     QIcon openIcon_;
     QIcon closedIcon_;
 };
 
 FolderList::FolderList(QWidget* parent) : QListView(parent), model_(new FolderModel(this)) {
-    model_->SetIcons(style()->standardIcon(QStyle::SP_DirOpenIcon, nullptr, this),
-                     style()->standardIcon(QStyle::SP_DirClosedIcon, nullptr, this));
+    // The style's folder icons come from the desktop's icon theme, whose
+    // index takes milliseconds to read. Until the list has first been drawn
+    // it shows Qt's own pictures, which are what the style gives where the
+    // theme has none; FinishAfterPaint then puts the style's in their place.
+    model_->SetIcons(QIcon(kOpenFolderImage), QIcon(kClosedFolderImage));
     setModel(model_);
     setItemDelegate(new IndentDelegate(this));
     setUniformItemSizes(true);
@@ -159,7 +257,7 @@ bool FolderList::SetPath(const QString& path) {
         chain.prepend(dir.absolutePath());
         if (dir.isRoot() || !dir.cdUp()) break;
     }
-    model_->Show(std::move(chain), ListSubfolders(folder));
+    model_->Show(std::move(chain), ReadSubfolderNames(folder));
     const QModelIndex current = model_->index(int(model_->Chain().size()) - 1);
     setCurrentIndex(current);
     scrollTo(current);
@@ -169,6 +267,33 @@ bool FolderList::SetPath(const QString& path) {
 
 void FolderList::OpenEntry(const QModelIndex& index) {
     if (index.isValid()) SetPath(model_->FolderAt(index.row()));
+}
+
+void FolderList::paintEvent(QPaintEvent* event) {
+    QListView::paintEvent(event);
+    if (!finishQueued_ && (!styleIcons_ || !model_->Subfolders().Finished())) {
+        finishQueued_ = true;
+        QTimer::singleShot(0, this, &FolderList::FinishAfterPaint);
+    }
+}
+
+void FolderList::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::StyleChange) styleIcons_ = false;
+    QListView::changeEvent(event);
+}
+
+void FolderList::FinishAfterPaint() {
+    finishQueued_ = false;
+    model_->Subfolders().Finish();
+    if (styleIcons_) return;
+    styleIcons_ = true;
+    const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon, nullptr, this);
+    const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon, nullptr, this);
+    const int extent = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
+    const QSize size(extent, extent);
+    if (SameImage(open, model_->OpenIcon(), size) && SameImage(closed, model_->ClosedIcon(), size)) return;
+    model_->SetIcons(open, closed);
+    viewport()->update();
 }
 
 void FolderList::keyPressEvent(QKeyEvent* event) {

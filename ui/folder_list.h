@@ -34,11 +34,19 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void OpenEntry(const QModelIndex& index);
+    // Work that the first picture of a folder need not wait for: the
+    // style's folder icons, and the order of the subfolders below the
+    // first screenful.
+    void FinishAfterPaint();
 
     FolderModel* model_;
+    bool styleIcons_ = false;
+    bool finishQueued_ = false;
 };
 
 }  // namespace velmoric

@@ -1,11 +1,18 @@
 // The folder list: what it shows, how Path reads and is written, and which
 // gestures open an entry and which only highlight one.
+#include <QCollator>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 
+#include "file_order.h"
 #include "folder_list.h"
 #include "ui_test_support.h"
 
@@ -20,6 +27,11 @@ private slots:
     void cleanup();
 
     void showsChainThenSortedSubfolders();
+    void manySubfoldersInOrderWhicheverRowIsReadFirst_data();
+    void manySubfoldersInOrderWhicheverRowIsReadFirst();
+    void listsWhatQDirLists();
+    void folderIconsAreTheStyles();
+    void folderIconsFollowAStyleOfItsOwn();
     void pathForms_data();
     void pathForms();
     void refusesWhatIsNoReadableFolder_data();
@@ -34,6 +46,15 @@ private:
     QString Jobs(const QString& below = {}) const {
         const QString jobs = folder_->path() + QStringLiteral("/jobs");
         return below.isEmpty() ? jobs : jobs + u'/' + below;
+    }
+    // The subfolders that the list shows below the chain.
+    QStringList ShownSubfolders() const {
+        return ShownEntries(*list_).mid(RowOf(*list_, QFileInfo(list_->Path()).fileName()) + 1);
+    }
+    // The picture that row shows, at the size the list draws it.
+    QImage IconAt(int row) const {
+        const int extent = list_->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, list_.get());
+        return list_->model()->index(row, 0).data(Qt::DecorationRole).value<QIcon>().pixmap(extent).toImage();
     }
     QPoint Centre(const QString& entry) const {
         return list_->visualRect(list_->model()->index(RowOf(*list_, entry), 0)).center();
@@ -89,6 +110,133 @@ void FolderListTest::showsChainThenSortedSubfolders() {
     QCOMPARE(ShownEntries(*list_), chain + subfolders);
     // The current folder is the highlighted entry.
     QCOMPARE(list_->currentIndex().row(), chain.size() - 1);
+}
+
+// Far more subfolders than the list puts in order at once, in shuffled
+// order on disk; the list must show all of them in the file manager's order
+// whichever row is asked for first.
+void FolderListTest::manySubfoldersInOrderWhicheverRowIsReadFirst_data() {
+    QTest::addColumn<QString>("firstRead");
+    QTest::newRow("first row") << QStringLiteral("first");
+    QTest::newRow("last row") << QStringLiteral("last");
+    QTest::newRow("a middle row") << QStringLiteral("middle");
+    QTest::newRow("none until the list has been drawn") << QStringLiteral("drawn");
+}
+
+void FolderListTest::manySubfoldersInOrderWhicheverRowIsReadFirst() {
+    QFETCH(QString, firstRead);
+    QStringList names;
+    for (int i = 0; i < 300; ++i) {
+        switch (i % 4) {
+            case 0: names << QStringLiteral("part%1").arg(i); break;
+            case 1: names << QStringLiteral("Job_%1").arg(i); break;
+            case 2: names << QStringLiteral("図面 %1").arg(i); break;
+            default: names << QStringLiteral("job_%1").arg(i - 2); break;  // Job_ and job_ of one number
+        }
+    }
+    QStringList shuffled = names;
+    std::shuffle(shuffled.begin(), shuffled.end(), *QRandomGenerator::global());
+    QVERIFY(MakeFolders(Jobs(QStringLiteral("many")), shuffled));
+
+    // A plain full sort by the same rule, names equal but for case by code
+    // point.
+    const QCollator collator = velmoric::FileOrderCollator();
+    std::sort(names.begin(), names.end(), [&collator](const QString& a, const QString& b) {
+        const int order = collator.compare(a, b);
+        return order != 0 ? order < 0 : a < b;
+    });
+    QCOMPARE(names.indexOf(QStringLiteral("Job_5")) + 1, names.indexOf(QStringLiteral("job_5")));
+    QVERIFY(names.indexOf(QStringLiteral("part8")) < names.indexOf(QStringLiteral("part12")));
+
+    QVERIFY(list_->SetPath(Jobs(QStringLiteral("many"))));
+    const int top = RowOf(*list_, QStringLiteral("many")) + 1;
+    const auto shownAt = [this, top](qsizetype i) { return list_->model()->index(top + int(i), 0).data().toString(); };
+    if (firstRead == QStringLiteral("first")) {
+        QCOMPARE(shownAt(0), names.first());
+    } else if (firstRead == QStringLiteral("last")) {
+        QCOMPARE(shownAt(names.size() - 1), names.last());
+    } else if (firstRead == QStringLiteral("middle")) {
+        QCOMPARE(shownAt(150), names[150]);
+    } else {
+        list_->viewport()->repaint();
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(ShownSubfolders(), names);
+}
+
+// Links to folders count as folders, links to anything else and hidden
+// entries do not: the entries that QDir lists.
+void FolderListTest::listsWhatQDirLists() {
+#ifdef Q_OS_WIN
+    QSKIP("links are made differently on Windows");
+#else
+    const QString links = Jobs(QStringLiteral("links"));
+    QVERIFY(MakeFolders(links, {QStringLiteral("real"), QStringLiteral(".hidden")}));
+    QFile file(links + QStringLiteral("/file.txt"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QVERIFY(QFile::link(links + QStringLiteral("/real"), links + QStringLiteral("/to folder")));
+    QVERIFY(QFile::link(links + QStringLiteral("/file.txt"), links + QStringLiteral("/to file")));
+    QVERIFY(QFile::link(links + QStringLiteral("/gone"), links + QStringLiteral("/broken")));
+    QVERIFY(QFile::link(links + QStringLiteral("/real"), links + QStringLiteral("/.hidden link")));
+
+    QVERIFY(list_->SetPath(links));
+    const QStringList expected = {QStringLiteral("real"), QStringLiteral("to folder")};
+    QCOMPARE(ShownSubfolders(), expected);
+    QStringList byQDir = QDir(links).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    byQDir.sort();
+    QCOMPARE(byQDir, expected);
+#endif
+}
+
+void FolderListTest::folderIconsAreTheStyles() {
+    list_->viewport()->repaint();
+    QCoreApplication::processEvents();
+    const int extent = list_->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, list_.get());
+    const QImage open = list_->style()->standardIcon(QStyle::SP_DirOpenIcon, nullptr, list_.get()).pixmap(extent).toImage();
+    const QImage closed = list_->style()->standardIcon(QStyle::SP_DirClosedIcon, nullptr, list_.get()).pixmap(extent).toImage();
+    QVERIFY(!open.isNull() && !closed.isNull());
+    QVERIFY(open != closed);
+    const int current = list_->currentIndex().row();
+    for (int row = 0; row < list_->model()->rowCount(); ++row) {
+        QVERIFY2(IconAt(row) == (row <= current ? open : closed), qPrintable(QString::number(row)));
+    }
+}
+
+namespace {
+
+// A style whose folder pictures are plain squares of one colour.
+class SquareFolderStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    static QIcon Square(Qt::GlobalColor colour) {
+        QPixmap square(16, 16);
+        square.fill(colour);
+        return QIcon(square);
+    }
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const override {
+        if (icon == SP_DirOpenIcon) return Square(Qt::red);
+        if (icon == SP_DirClosedIcon) return Square(Qt::blue);
+        return QProxyStyle::standardIcon(icon, option, widget);
+    }
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        return metric == PM_SmallIconSize ? 16 : QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+}  // namespace
+
+// The list shows whatever folder pictures its style gives, once drawn.
+void FolderListTest::folderIconsFollowAStyleOfItsOwn() {
+    SquareFolderStyle style;
+    list_->setStyle(&style);
+    list_->viewport()->repaint();
+    const QImage red = SquareFolderStyle::Square(Qt::red).pixmap(16).toImage();
+    const QImage blue = SquareFolderStyle::Square(Qt::blue).pixmap(16).toImage();
+    QTRY_VERIFY(IconAt(0) == red);
+    QCOMPARE(IconAt(list_->currentIndex().row()), red);
+    QCOMPARE(IconAt(list_->model()->rowCount() - 1), blue);
+    list_->setStyle(nullptr);
 }
 
 // In the written paths "@" stands for the temporary folder.
