@@ -258,12 +258,15 @@ DrawingResult WriteDrawingFile(InputFile& templateFile, const std::string& outpu
     }
 
     TemplateCopier copier(out);
-    const auto block = std::make_unique<char[]>(kReadBlockSize);
+    // On the stack: a block from the heap, freed at once, would have the
+    // allocator hand its pages back to the system and fault them in again
+    // at the next conversion.
+    char block[kReadBlockSize];
     bool copying = true;
     while (copying && !out.Failed()) {
-        const std::size_t got = templateFile.Read(block.get(), kReadBlockSize);
+        const std::size_t got = templateFile.Read(block, kReadBlockSize);
         if (got == 0) break;
-        copying = copier.Feed(std::string_view(block.get(), got));
+        copying = copier.Feed(std::string_view(block, got));
     }
     if (copying) copier.Finish();
     const bool templateFailed = templateFile.Failed();

@@ -68,6 +68,10 @@ bool InputFile::Open(std::string_view utf8Path) {
         return false;
     }
 #endif
+    // Reads come in large blocks straight into the caller's buffer; a
+    // buffer of the file object's own would cost a copy, an allocation and
+    // a stat.
+    std::setvbuf(file_, nullptr, _IONBF, 0);
     return true;
 }
 
