@@ -10,6 +10,7 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <algorithm>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -83,7 +84,13 @@ QStringList ReadSubfolderNames(const QString& folder) {
             struct stat target {};
             isFolder = fstatat(fd, entry->d_name, &target, 0) == 0 && S_ISDIR(target.st_mode);
         }
+        // Qt takes file names on Unix to be UTF-8 (QFile::decodeName); the
+        // plain decoder spares a QByteArray a name.
+#ifdef Q_OS_MACOS
         if (isFolder) names << QFile::decodeName(entry->d_name);
+#else
+        if (isFolder) names << QString::fromUtf8(entry->d_name, qsizetype(std::strlen(entry->d_name)));
+#endif
     }
     closedir(dir);
     return names;
