@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 namespace velmoric::bench {
@@ -21,6 +23,27 @@ inline std::string MakeTemplate(std::size_t size) {
     while (text.size() + kClosing.size() < size) text += kChunk;
     text += kClosing;
     return text;
+}
+
+// A new empty folder in the system's temporary folder.
+inline std::filesystem::path MakeTemporaryFolder(const std::string& prefix) {
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a folder in " + pattern);
+    return pattern;
+}
+
+// Makes folder with count subfolders whose names are of the kinds a shop
+// has: numbered parts, jobs, Japanese names.
+inline void MakeSubfolders(const std::filesystem::path& folder, int count) {
+    std::filesystem::create_directories(folder);
+    for (int i = 0; i < count; ++i) {
+        const std::string number = std::to_string(i);
+        switch (i % 3) {
+            case 0: std::filesystem::create_directory(folder / ("part" + number)); break;
+            case 1: std::filesystem::create_directory(folder / ("Job_" + number)); break;
+            default: std::filesystem::create_directory(folder / (std::filesystem::path(u8"図面 ") += number)); break;
+        }
+    }
 }
 
 }  // namespace velmoric::bench
