@@ -255,6 +255,8 @@ struct Stage {
         crowded = top / "crowded";
         fs::create_directories(empty);
         velmoric::bench::MakeSubfolders(crowded, kSubfolders);
+        // The new folders' write-back would otherwise fall into the starts.
+        ::sync();
     }
     ~Stage() {
         std::error_code ec;
