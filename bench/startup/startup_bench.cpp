@@ -54,7 +54,8 @@ constexpr auto kPatience = std::chrono::seconds(30);
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-// Spawns argv with the environment env in folder, its output discarded.
+// Spawns argv with the environment env, in folder (this one's when empty),
+// its output discarded; keepFd, if given, becomes its descriptor 3.
 pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& folder,
             int keepFd = -1) {
     posix_spawn_file_actions_t actions;
@@ -76,7 +77,7 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
     return pid;
 }
 
-// This process's environment with name set to value.
+// This process's environment with each name of set given its value.
 std::vector<std::string> EnvironmentWith(const std::vector<std::pair<std::string, std::string>>& set) {
     std::vector<std::string> env;
     for (char** var = environ; *var; ++var) {
