@@ -3,6 +3,8 @@
 #include <QMessageBox>
 #include <utility>
 
+#include "window_facts.h"
+
 namespace velmoric {
 
 namespace {
@@ -29,7 +31,9 @@ void ShowStandardMessageBox(QWidget* parent, const QString& title, const QString
 void ShowMessageBox(QWidget* parent, const QString& text) {
     // A copy, so that a presenter may replace itself while it runs.
     const MessagePresenter presenter = Presenter();
-    presenter(parent, kMessageTitle, text);
+    static const QString title =
+        QString::fromUtf8(facts::kMessageTitle.data(), static_cast<qsizetype>(facts::kMessageTitle.size()));
+    presenter(parent, title, text);
 }
 
 }  // namespace velmoric

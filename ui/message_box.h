@@ -10,9 +10,6 @@ class QWidget;
 
 namespace velmoric {
 
-// The title of every message box.
-inline const QString kMessageTitle = QStringLiteral("Pandrel");
-
 // Shows one message and returns once it has been dismissed.
 using MessagePresenter = std::function<void(QWidget* parent, const QString& title, const QString& text)>;
 
@@ -23,7 +20,7 @@ MessagePresenter SetMessagePresenter(MessagePresenter presenter);
 // The modal box itself: title, text, OK and no icon.
 void ShowStandardMessageBox(QWidget* parent, const QString& title, const QString& text);
 
-// Shows text under kMessageTitle through the presenter in place.
+// Shows text under the message title through the presenter in place.
 void ShowMessageBox(QWidget* parent, const QString& text);
 
 }  // namespace velmoric

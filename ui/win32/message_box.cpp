@@ -3,6 +3,9 @@
 #include <string>
 #include <utility>
 
+#include "text.h"
+#include "window_facts.h"
+
 namespace velmoric::win32 {
 
 namespace {
@@ -28,7 +31,8 @@ void ShowStandardMessageBox(HWND owner, std::wstring_view title, std::wstring_vi
 void ShowMessageBox(HWND owner, std::wstring_view text) {
     // A copy, so that a presenter may replace itself while it runs.
     const MessagePresenter presenter = Presenter();
-    presenter(owner, kMessageTitle, text);
+    static const std::wstring title = Utf8ToWide(facts::kMessageTitle);
+    presenter(owner, title, text);
 }
 
 }  // namespace velmoric::win32

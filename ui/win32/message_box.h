@@ -10,9 +10,6 @@
 
 namespace velmoric::win32 {
 
-// The title of every message box.
-inline constexpr std::wstring_view kMessageTitle = L"Pandrel";
-
 // Shows one message and returns once it has been dismissed.
 using MessagePresenter = std::function<void(HWND owner, std::wstring_view title, std::wstring_view text)>;
 
@@ -23,7 +20,7 @@ MessagePresenter SetMessagePresenter(MessagePresenter presenter);
 // The box itself: MessageBoxW with OK only, no icon, modal to owner.
 void ShowStandardMessageBox(HWND owner, std::wstring_view title, std::wstring_view text);
 
-// Shows text under kMessageTitle through the presenter in place.
+// Shows text under the message title through the presenter in place.
 void ShowMessageBox(HWND owner, std::wstring_view text);
 
 }  // namespace velmoric::win32

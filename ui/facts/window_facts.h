@@ -13,6 +13,8 @@ namespace velmoric::facts {
 
 inline constexpr std::string_view kWindowName = "Velmoric";
 inline constexpr std::string_view kWindowCaption = "Velmoric Ver 1.00 by Ferrowby";
+// The title of every message box the window shows.
+inline constexpr std::string_view kMessageTitle = "Pandrel";
 
 inline constexpr int kTwipsPerInch = 1440;
 // At 96 dots per inch: 15 twips to the pixel.
