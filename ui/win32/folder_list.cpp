@@ -5,6 +5,7 @@
 #include <shlwapi.h>
 
 #include <algorithm>
+#include <system_error>
 #include <utility>
 
 #include "dpi.h"
@@ -15,6 +16,12 @@ namespace velmoric::win32 {
 namespace {
 
 constexpr UINT_PTR kSubclassId = 1;
+
+// Rows put in order before the list first draws: more than a screen holds.
+constexpr std::size_t kFirstRows = 64;
+// Below this many subfolders ordering them all takes a few milliseconds and
+// is done at once.
+constexpr std::size_t kOrderApartFrom = 1000;
 
 bool IsDot(const wchar_t* name) {
     return name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0'));
@@ -72,7 +79,11 @@ bool ExplorerOrder(const std::wstring& a, const std::wstring& b) {
     return order != 0 ? order < 0 : a < b;
 }
 
-std::optional<std::vector<std::wstring>> ListSubfolders(const std::wstring& folder) {
+namespace {
+
+// The subfolders of folder that Explorer shows, in the order the file
+// system gives them.
+std::optional<std::vector<std::wstring>> ReadSubfolders(const std::wstring& folder) {
     const QuietDriveErrors quiet;
     const DWORD attributes = GetFileAttributesW(folder.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return std::nullopt;
@@ -96,11 +107,19 @@ std::optional<std::vector<std::wstring>> ListSubfolders(const std::wstring& fold
         }
     } while (FindNextFileW(search, &found));
     FindClose(search);
-    std::sort(names.begin(), names.end(), ExplorerOrder);
+    return names;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::wstring>> ListSubfolders(const std::wstring& folder) {
+    std::optional<std::vector<std::wstring>> names = ReadSubfolders(folder);
+    if (names) std::sort(names->begin(), names->end(), ExplorerOrder);
     return names;
 }
 
 FolderList::~FolderList() {
+    FinishOrder();
     if (list_ && IsWindow(list_)) RemoveWindowSubclass(list_, ListProc, kSubclassId);
     DestroyGlyphs();
 }
@@ -120,12 +139,33 @@ bool FolderList::SetPath(std::wstring_view path) {
     std::wstring folder = FullFolderPath(path);
     if (folder.empty()) return false;
     if (!path_.empty() && SamePath(folder, path_)) return true;
-    std::optional<std::vector<std::wstring>> subfolders = ListSubfolders(folder);
+    std::optional<std::vector<std::wstring>> subfolders = ReadSubfolders(folder);
     if (!subfolders) return false;
 
+    FinishOrder();
     chain_ = ChainOf(folder);
     subfolders_ = std::move(*subfolders);
     path_ = std::move(folder);
+    // Ordering ten thousand names takes longer than showing the window: the
+    // first screen's worth goes first, the rest is ordered beside the
+    // drawing. Everything after the first rows is at least as late in the
+    // order as they are, so the rest is ordered on its own.
+    orderedFirst_ = subfolders_.size();
+    if (subfolders_.size() < kOrderApartFrom) {
+        std::sort(subfolders_.begin(), subfolders_.end(), ExplorerOrder);
+    } else {
+        const auto first = subfolders_.begin() + static_cast<std::ptrdiff_t>(kFirstRows);
+        std::partial_sort(subfolders_.begin(), first, subfolders_.end(), ExplorerOrder);
+        try {
+            ordering_ = std::async(std::launch::async, [first, last = subfolders_.end()] {
+                std::sort(first, last, ExplorerOrder);
+            });
+            orderedFirst_ = kFirstRows;
+        } catch (const std::system_error&) {
+            // No thread to be had: in order here and now.
+            std::sort(first, subfolders_.end(), ExplorerOrder);
+        }
+    }
     SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
     SendMessageW(list_, LB_SETCOUNT, static_cast<WPARAM>(Count()), 0);
     SendMessageW(list_, LB_SETTOPINDEX, 0, 0);
@@ -139,7 +179,7 @@ bool FolderList::SetPath(std::wstring_view path) {
 std::wstring FolderList::TextAt(int row) const {
     if (row < 0 || row >= Count()) return {};
     const auto index = static_cast<std::size_t>(row);
-    if (index >= chain_.size()) return subfolders_[index - chain_.size()];
+    if (index >= chain_.size()) return Subfolder(index - chain_.size());
     if (index == 0) return chain_[0];
     const std::wstring& folder = chain_[index];
     return folder.substr(folder.rfind(L'\\') + 1);
@@ -149,7 +189,16 @@ std::wstring FolderList::FolderAt(int row) const {
     if (row < 0 || row >= Count()) return {};
     const auto index = static_cast<std::size_t>(row);
     if (index < chain_.size()) return chain_[index];
-    return JoinPath(path_, subfolders_[index - chain_.size()]);
+    return JoinPath(path_, Subfolder(index - chain_.size()));
+}
+
+const std::wstring& FolderList::Subfolder(std::size_t index) const {
+    if (index >= orderedFirst_) FinishOrder();
+    return subfolders_[index];
+}
+
+void FolderList::FinishOrder() const {
+    if (ordering_.valid()) ordering_.get();
 }
 
 int FolderList::DepthAt(int row) const {
