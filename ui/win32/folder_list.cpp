@@ -137,17 +137,9 @@ void FolderList::Create(HWND parent, int id) {
 
 bool FolderList::SetPath(std::wstring_view path) {
     std::wstring folder = FullFolderPath(path);
-    // What was read ahead serves this call only, and only for its folder:
-    // later it would be out of date.
-    bool readAhead = false;
-    std::optional<std::vector<std::wstring>> subfolders;
-    if (readAhead_.valid()) {
-        subfolders = readAhead_.get();
-        readAhead = !folder.empty() && SamePath(folder, readAheadFolder_);
-    }
     if (folder.empty()) return false;
     if (!path_.empty() && SamePath(folder, path_)) return true;
-    if (!readAhead) subfolders = ReadSubfolders(folder);
+    std::optional<std::vector<std::wstring>> subfolders = ReadSubfolders(folder);
     if (!subfolders) return false;
 
     FinishOrder();
@@ -182,18 +174,6 @@ bool FolderList::SetPath(std::wstring_view path) {
     InvalidateRect(list_, nullptr, TRUE);
     if (onChange_) onChange_();
     return true;
-}
-
-void FolderList::ReadAhead(std::wstring_view path) {
-    std::wstring folder = FullFolderPath(path);
-    if (folder.empty()) return;
-    if (readAhead_.valid()) readAhead_.wait();
-    try {
-        readAhead_ = std::async(std::launch::async, [folder] { return ReadSubfolders(folder); });
-        readAheadFolder_ = std::move(folder);
-    } catch (const std::system_error&) {
-        // No thread to be had: SetPath reads the folder itself.
-    }
 }
 
 std::wstring FolderList::TextAt(int row) const {

@@ -39,10 +39,6 @@ public:
     // folder. A folder that does not exist or cannot be listed is refused
     // with false, and the list stays where it was.
     bool SetPath(std::wstring_view path);
-    // Begins reading the subfolders of path on a thread of its own, for the
-    // SetPath of the same folder that is to come: a large or slow folder is
-    // then read while the window is being made.
-    void ReadAhead(std::wstring_view path);
     // Called after the current folder has changed.
     void SetChangeHandler(std::function<void()> handler) { onChange_ = std::move(handler); }
 
@@ -82,9 +78,6 @@ private:
     // once that is done.
     std::size_t orderedFirst_ = 0;
     mutable std::future<void> ordering_;
-    // The folder being read ahead, and its subfolders to come.
-    std::wstring readAheadFolder_;
-    std::future<std::optional<std::vector<std::wstring>>> readAhead_;
     std::function<void()> onChange_;
     HICON openGlyph_ = nullptr;
     HICON closedGlyph_ = nullptr;

@@ -87,8 +87,6 @@ bool RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
 }  // namespace
 
 Velmoric::Velmoric(DriveSource driveRoots, HINSTANCE instance) : instance_(instance) {
-    // The working folder is read while the window is made.
-    dir1_.ReadAhead(WorkingFolder());
     RegisterWindowClass(instance_, WindowProc);
     const std::wstring caption = Utf8ToWide(facts::kWindowCaption);
     // Made at the default place and then sized: the client area depends on
