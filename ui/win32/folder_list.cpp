@@ -5,7 +5,6 @@
 #include <shlwapi.h>
 
 #include <algorithm>
-#include <system_error>
 #include <utility>
 
 #include "dpi.h"
@@ -19,6 +18,8 @@ constexpr UINT_PTR kSubclassId = 1;
 
 // Rows put in order before the list first draws: more than a screen holds.
 constexpr std::size_t kFirstRows = 64;
+// Posted to the list once it has been drawn, to put the other rows in order.
+constexpr UINT kFinishOrderMessage = WM_APP + 1;
 // Below this many subfolders ordering them all takes a few milliseconds and
 // is done at once.
 constexpr std::size_t kOrderApartFrom = 1000;
@@ -119,7 +120,6 @@ std::optional<std::vector<std::wstring>> ListSubfolders(const std::wstring& fold
 }
 
 FolderList::~FolderList() {
-    FinishOrder();
     if (list_ && IsWindow(list_)) RemoveWindowSubclass(list_, ListProc, kSubclassId);
     DestroyGlyphs();
 }
@@ -142,29 +142,21 @@ bool FolderList::SetPath(std::wstring_view path) {
     std::optional<std::vector<std::wstring>> subfolders = ReadSubfolders(folder);
     if (!subfolders) return false;
 
-    FinishOrder();
     chain_ = ChainOf(folder);
     subfolders_ = std::move(*subfolders);
     path_ = std::move(folder);
     // Ordering ten thousand names takes longer than showing the window: the
-    // first screen's worth goes first, the rest is ordered beside the
-    // drawing. Everything after the first rows is at least as late in the
-    // order as they are, so the rest is ordered on its own.
-    orderedFirst_ = subfolders_.size();
+    // first screen's worth goes first, the rest once the list has been drawn
+    // (or as soon as one of them is read). Everything after the first rows
+    // is at least as late in the order as they are, so the rest is ordered
+    // on its own.
     if (subfolders_.size() < kOrderApartFrom) {
         std::sort(subfolders_.begin(), subfolders_.end(), ExplorerOrder);
+        orderedFirst_ = subfolders_.size();
     } else {
-        const auto first = subfolders_.begin() + static_cast<std::ptrdiff_t>(kFirstRows);
-        std::partial_sort(subfolders_.begin(), first, subfolders_.end(), ExplorerOrder);
-        try {
-            ordering_ = std::async(std::launch::async, [first, last = subfolders_.end()] {
-                std::sort(first, last, ExplorerOrder);
-            });
-            orderedFirst_ = kFirstRows;
-        } catch (const std::system_error&) {
-            // No thread to be had: in order here and now.
-            std::sort(first, subfolders_.end(), ExplorerOrder);
-        }
+        std::partial_sort(subfolders_.begin(), subfolders_.begin() + static_cast<std::ptrdiff_t>(kFirstRows),
+                          subfolders_.end(), ExplorerOrder);
+        orderedFirst_ = kFirstRows;
     }
     SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
     SendMessageW(list_, LB_SETCOUNT, static_cast<WPARAM>(Count()), 0);
@@ -198,7 +190,9 @@ const std::wstring& FolderList::Subfolder(std::size_t index) const {
 }
 
 void FolderList::FinishOrder() const {
-    if (ordering_.valid()) ordering_.get();
+    if (orderedFirst_ >= subfolders_.size()) return;
+    std::sort(subfolders_.begin() + static_cast<std::ptrdiff_t>(orderedFirst_), subfolders_.end(), ExplorerOrder);
+    orderedFirst_ = subfolders_.size();
 }
 
 int FolderList::DepthAt(int row) const {
@@ -295,6 +289,14 @@ LRESULT CALLBACK FolderList::ListProc(HWND list, UINT message, WPARAM wParam, LP
             if (HIWORD(hit) == 0) folders.Open(LOWORD(hit));
             return result;
         }
+        case WM_PAINT: {
+            const LRESULT result = DefSubclassProc(list, message, wParam, lParam);
+            if (folders.orderedFirst_ < folders.subfolders_.size()) PostMessageW(list, kFinishOrderMessage, 0, 0);
+            return result;
+        }
+        case kFinishOrderMessage:
+            folders.FinishOrder();
+            return 0;
         case WM_NCDESTROY:
             RemoveWindowSubclass(list, ListProc, kSubclassId);
             folders.list_ = nullptr;

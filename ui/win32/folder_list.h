@@ -8,7 +8,6 @@
 
 #include <cstddef>
 #include <functional>
-#include <future>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,19 +64,18 @@ private:
     void DestroyGlyphs();
     // The subfolder at index, once it is in its place.
     const std::wstring& Subfolder(std::size_t index) const;
-    // Waits until every subfolder is in its place.
+    // Puts every subfolder in its place.
     void FinishOrder() const;
 
     HWND list_ = nullptr;
     std::wstring path_;
     std::vector<std::wstring> chain_;
-    std::vector<std::wstring> subfolders_;
     // The first rows of subfolders_ are put in order at once, enough for
-    // the first screen; the rest, in a large folder, on a thread of its own
-    // while the window draws itself. Rows past orderedFirst_ are read only
-    // once that is done.
-    std::size_t orderedFirst_ = 0;
-    mutable std::future<void> ordering_;
+    // the first screen; in a large folder the rest once the list has been
+    // drawn. Rows from orderedFirst_ on are read only once they are in
+    // order.
+    mutable std::vector<std::wstring> subfolders_;
+    mutable std::size_t orderedFirst_ = 0;
     std::function<void()> onChange_;
     HICON openGlyph_ = nullptr;
     HICON closedGlyph_ = nullptr;
