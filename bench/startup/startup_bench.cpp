@@ -38,17 +38,7 @@ std::unique_ptr<Stage>& TheStage() {
     return stage;
 }
 
-void StartProgram(benchmark::State& state, const std::string& program) {
-    for (auto _ : state) {
-        const std::optional<Start> start = TheStage()->Time(program, int(state.range(0)));
-        if (!start) {
-            state.SkipWithError("the window did not show");
-            break;
-        }
-        state.SetIterationTime(start->seconds);
-        state.counters[velmoric::bench::kCpuCounter] = start->cpuSeconds;
-    }
-}
+void StartProgram(benchmark::State& state, const std::string& program) { TimeStarts(state, *TheStage(), program); }
 
 // The program as a user starts it.
 void BM_StartVelmoric(benchmark::State& state) { StartProgram(state, VELMORIC_PROGRAM); }

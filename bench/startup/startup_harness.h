@@ -30,7 +30,10 @@
 #include <utility>
 #include <vector>
 
+#include <benchmark/benchmark.h>
+
 #include "bench_support.h"
+#include "ratio_reporter.h"
 
 extern char** environ;
 
@@ -325,5 +328,22 @@ private:
     fs::path empty_;
     fs::path crowded_;
 };
+
+// Times one start of program a benchmark iteration, with stage (whose
+// Time(program, subfolders) gives a Start or nothing) in the working folder
+// of state.range(0) subfolders; wall time as the iteration's manual time,
+// CPU time as a counter.
+template <typename Stage>
+void TimeStarts(benchmark::State& state, Stage& stage, const std::string& program) {
+    for (auto _ : state) {
+        const std::optional<Start> start = stage.Time(program, static_cast<int>(state.range(0)));
+        if (!start) {
+            state.SkipWithError("the window did not show");
+            break;
+        }
+        state.SetIterationTime(start->seconds);
+        state.counters[kCpuCounter] = start->cpuSeconds;
+    }
+}
 
 }  // namespace velmoric::bench::startup
