@@ -52,16 +52,23 @@ TEST_F(FolderListTest, SubfoldersComeInExplorersOrderWithoutHiddenOrSystemOnes) 
     work.Write(L"file.txt", "not a folder");
     ASSERT_TRUE(SetFileAttributesW((work / L"隠し").c_str(), FILE_ATTRIBUTE_HIDDEN));
     ASSERT_TRUE(SetFileAttributesW((work / L"system").c_str(), FILE_ATTRIBUTE_SYSTEM));
-    const auto listed = ListSubfolders(work.Path());
-    ASSERT_TRUE(listed);
+    const auto window = OpenWindow();
+    FolderList& dir1 = window->Dir1();
+    ASSERT_TRUE(dir1.SetPath(work.Path()));
+    const std::vector<std::wstring> entries = Entries(dir1);
+    const std::size_t chain = ChainOf(dir1.Path()).size();
+    ASSERT_GE(entries.size(), chain);
+    const std::vector<std::wstring> listed(entries.begin() + static_cast<std::ptrdiff_t>(chain), entries.end());
     std::vector<std::wstring> expected = {L"9", L"10", L"100", L"A", L"b", L"c2", L"c10", L"図面"};
     // Wine takes a leading dot for the hidden attribute; Windows does not.
     if (!(GetFileAttributesW((work / L".git").c_str()) & FILE_ATTRIBUTE_HIDDEN)) {
         expected.insert(expected.begin(), L".git");
     }
-    EXPECT_EQ(*listed, expected);
-    EXPECT_FALSE(ListSubfolders(work / L"missing"));
-    EXPECT_FALSE(ListSubfolders(work / L"file.txt"));
+    EXPECT_EQ(listed, expected);
+    // What cannot be listed is refused, and the list stays where it was.
+    EXPECT_FALSE(dir1.SetPath(work / L"missing"));
+    EXPECT_FALSE(dir1.SetPath(work / L"file.txt"));
+    EXPECT_EQ(dir1.Path(), work.Path());
 }
 
 TEST_F(FolderListTest, ShowsTheChainFromTheRootIndentedThenTheSubfolders) {

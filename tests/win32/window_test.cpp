@@ -13,6 +13,18 @@ namespace {
 
 using namespace testing;
 
+// Every control stands where the table puts it at dpi.
+void ExpectTablePlaces(const Velmoric& window, int dpi) {
+    for (const facts::Control& control : facts::kControls) {
+        SCOPED_TRACE(std::string(control.name));
+        const RECT place = PlaceInParent(window.Control(control.name));
+        EXPECT_EQ(place.left, facts::ToPixels(control.place.left, dpi));
+        EXPECT_EQ(place.top, facts::ToPixels(control.place.top, dpi));
+        EXPECT_EQ(place.right - place.left, facts::ToPixels(control.place.width, dpi));
+        EXPECT_EQ(place.bottom - place.top, facts::ToPixels(control.place.height, dpi));
+    }
+}
+
 class WindowTest : public ::testing::Test {
 protected:
     TempFolder work;
@@ -48,14 +60,7 @@ TEST_F(WindowTest, ClientAreaAndControlsStandWhereTheTableSaysAt96Dpi) {
     EXPECT_EQ(client.right - client.left, 409);
     EXPECT_EQ(client.bottom - client.top, 313);
 
-    for (const facts::Control& control : facts::kControls) {
-        SCOPED_TRACE(std::string(control.name));
-        const RECT place = PlaceInParent(window->Control(control.name));
-        EXPECT_EQ(place.left, facts::ToPixels(control.place.left, 96));
-        EXPECT_EQ(place.top, facts::ToPixels(control.place.top, 96));
-        EXPECT_EQ(place.right - place.left, facts::ToPixels(control.place.width, 96));
-        EXPECT_EQ(place.bottom - place.top, facts::ToPixels(control.place.height, 96));
-    }
+    ExpectTablePlaces(*window, 96);
     // A few in plain pixels: twips / 15.
     const struct {
         std::string_view name;
@@ -92,14 +97,7 @@ TEST_F(WindowTest, LaysOutAgainAndTakesTheSuggestedRectWhenTheDpiChanges) {
     GetWindowRect(window->Handle(), &outer);
     EXPECT_EQ(outer.right - outer.left, 640);
     EXPECT_EQ(outer.bottom - outer.top, 520);
-    for (const facts::Control& control : facts::kControls) {
-        SCOPED_TRACE(std::string(control.name));
-        const RECT place = PlaceInParent(window->Control(control.name));
-        EXPECT_EQ(place.left, facts::ToPixels(control.place.left, 144));
-        EXPECT_EQ(place.top, facts::ToPixels(control.place.top, 144));
-        EXPECT_EQ(place.right - place.left, facts::ToPixels(control.place.width, 144));
-        EXPECT_EQ(place.bottom - place.top, facts::ToPixels(control.place.height, 144));
-    }
+    ExpectTablePlaces(*window, 144);
     // Convert: 1440, 4080, 1215 x 495 twips at 1.5 pixels per 15 twips.
     const RECT command1 = PlaceInParent(window->Control("Command1"));
     EXPECT_EQ(command1.left, 144);

@@ -72,16 +72,6 @@ void DrawPlainGlyph(HDC dc, int x, int y, int size, bool open) {
     DeleteObject(fill);
 }
 
-}  // namespace
-
-bool ExplorerOrder(const std::wstring& a, const std::wstring& b) {
-    const int order = StrCmpLogicalW(a.c_str(), b.c_str());
-    // Names equal but for letter case keep one fixed order.
-    return order != 0 ? order < 0 : a < b;
-}
-
-namespace {
-
 // The subfolders of folder that Explorer shows, in the order the file
 // system gives them.
 std::optional<std::vector<std::wstring>> ReadSubfolders(const std::wstring& folder) {
@@ -113,10 +103,10 @@ std::optional<std::vector<std::wstring>> ReadSubfolders(const std::wstring& fold
 
 }  // namespace
 
-std::optional<std::vector<std::wstring>> ListSubfolders(const std::wstring& folder) {
-    std::optional<std::vector<std::wstring>> names = ReadSubfolders(folder);
-    if (names) std::sort(names->begin(), names->end(), ExplorerOrder);
-    return names;
+bool ExplorerOrder(const std::wstring& a, const std::wstring& b) {
+    const int order = StrCmpLogicalW(a.c_str(), b.c_str());
+    // Names equal but for letter case keep one fixed order.
+    return order != 0 ? order < 0 : a < b;
 }
 
 FolderList::~FolderList() {

@@ -18,10 +18,6 @@ namespace velmoric::win32 {
 // Explorer's order of names: letter case aside, runs of digits by value.
 bool ExplorerOrder(const std::wstring& a, const std::wstring& b);
 
-// The subfolders of folder that Explorer shows (hidden and system folders
-// left out), in its order; nothing when folder cannot be listed.
-std::optional<std::vector<std::wstring>> ListSubfolders(const std::wstring& folder);
-
 class FolderList {
 public:
     FolderList() = default;
