@@ -1,11 +1,11 @@
 // Velmoric: the window is the whole program.
 #include <QApplication>
 
-#include "velmoric_window.h"
+#include "qt/velmoric_window.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    velmoric::Velmoric window;
+    velmoric::qt::Velmoric window;
     window.show();
     return app.exec();
 }

@@ -4,25 +4,32 @@
 // server's report that the program's new top-level window has been drawn
 // whole, in an empty working folder and in one with ten thousand subfolders.
 //
-// Both run in a Wine prefix of the benchmark's own, set up once before any
-// start (wineboot), with Wine's X11 driver drawing the window frames itself
-// (Managed=N, as the Windows tests run). The Wine server is kept running
-// across the starts (wineserver -p), and a console process is kept open
-// beside them so that Wine's desktop and service processes stay up too, as
-// Windows' do: neither side pays for starting Wine itself. The window timed
-// is the one whose title is the program's caption (Wine may map others).
+// Both run in the Wine prefix named by --prefix, which scripts/bench sets up
+// as the Windows tests' own is (scripts/lib/wine.sh), with the environment
+// that set-up exports. The Wine server is kept running across the starts
+// (wineserver -p), and a console process is kept open beside them so that
+// Wine's desktop and service processes stay up too, as Windows' do: neither
+// side pays for starting Wine itself. The window timed is the one whose title
+// is the program's caption (Wine may map others).
 //
 // Usage: velmoric_wine_startup_bench --program=velmoric.exe
 //          --bare_window=velmoric_bare_window.exe --prefix=FOLDER [benchmark flags]
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "ratio_reporter.h"
@@ -89,21 +96,10 @@ class Stage {
 public:
     Stage() {
         const Options& options = TheOptions();
-        env_ = EnvironmentWith({{"DISPLAY", server_.Display()},
-                                {"WINEPREFIX", options.prefix},
-                                {"WINEDEBUG", "-all"},
-                                // No offer to fetch the .NET or HTML runtimes.
-                                {"WINEDLLOVERRIDES", "mscoree,mshtml="}});
         unsetenv("WAYLAND_DISPLAY");
+        env_ = EnvironmentWith({{"DISPLAY", server_.Display()}, {"WINEPREFIX", options.prefix}});
         // A server of the prefix left from an earlier run would stay for good.
         Run({"wineserver", "-k"}, env_);
-        if (!Run({"wineboot", "--init"}, env_)) throw std::runtime_error("wineboot could not set up " + options.prefix);
-        // Windows that no window manager looks after: Wine draws their
-        // frames and does not wait for a manager to map them.
-        if (!Run({"wine", "reg", "add", "HKCU\\Software\\Wine\\X11 Driver", "/v", "Managed", "/d", "N", "/f"}, env_)) {
-            throw std::runtime_error("cannot set Wine's X11 driver to unmanaged windows");
-        }
-        Run({"wineserver", "-w"}, env_);
 
         // A server that stays, whose CPU time is read around each start.
         wineServer_ = Spawn({"wineserver", "-f", "-p"}, env_, "");

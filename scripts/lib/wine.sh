@@ -1,49 +1,75 @@
-# Shared by the scripts that show the Windows window under Wine: an X server
-# of their own, and a Wine prefix set up as Japanese Windows.
+# Shared by the scripts that run the Windows program under Wine (its tests,
+# the setup test, the screenshot and the start-up benchmark): an X server of
+# their own, and a Wine prefix set up as Japanese Windows.
 
-# velmoric_xvfb DIR: starts Xvfb on a free display with a cookie of its own
-# (DIR/xauthority), its log in DIR/xvfb.log, and exports DISPLAY and
-# XAUTHORITY. The caller stops it with velmoric_stop_xvfb, best from a trap
-# set before this is called.
+# velmoric_xvfb DIR: starts Xvfb on a display number that it picks itself
+# (-displayfd), with a cookie of its own (DIR/xauthority) and its log in
+# DIR/xvfb.log, and exports DISPLAY and XAUTHORITY. The caller stops it with
+# velmoric_stop_xvfb, best from a trap set before this is called.
 velmoric_xvfb() {
-  local dir=$1 display= n
-  for n in $(seq 91 199); do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=$n; break; fi
-  done
-  [ -n "$display" ] || { echo "no free X display number" >&2; return 1; }
+  local dir=$1 cookie ready display=
+  mkdir -p "$dir"
   export XAUTHORITY=$dir/xauthority
   rm -f "$XAUTHORITY"
   touch "$XAUTHORITY"
-  xauth -q -f "$XAUTHORITY" add ":$display" . "$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')"
-  Xvfb ":$display" -screen 0 1024x768x24 -auth "$XAUTHORITY" -nolisten tcp >"$dir/xvfb.log" 2>&1 &
+  cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
+  # The server takes every cookie of its file, whatever display it names;
+  # clients look one up by their display, added once the number is known.
+  xauth -q -f "$XAUTHORITY" add ":0" . "$cookie"
+  ready=$dir/xvfb.display
+  rm -f "$ready"
+  # Xvfb writes the number to descriptor 3 once it takes connections.
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -auth "$XAUTHORITY" -nolisten tcp \
+    3>"$ready" >"$dir/xvfb.log" 2>&1 &
   velmoric_xvfb_pid=$!
-  export DISPLAY=":$display"
-  unset WAYLAND_DISPLAY
-  for _ in $(seq 100); do
-    [ -e "/tmp/.X11-unix/X$display" ] && return 0
+  for _ in $(seq 200); do
+    display=$(tr -dc 0-9 <"$ready")
+    [ -n "$display" ] && [ "$(wc -l <"$ready")" -ge 1 ] && break
+    display=
     kill -0 "$velmoric_xvfb_pid" 2>/dev/null || break
     sleep 0.1
   done
-  cat "$dir/xvfb.log" >&2
-  echo "Xvfb did not start" >&2
-  return 1
+  if [ -z "$display" ]; then
+    cat "$dir/xvfb.log" >&2
+    echo "Xvfb did not start" >&2
+    return 1
+  fi
+  xauth -q -f "$XAUTHORITY" add ":$display" . "$cookie"
+  export DISPLAY=":$display"
+  unset WAYLAND_DISPLAY
 }
 
 velmoric_stop_xvfb() {
   [ -n "${velmoric_xvfb_pid:-}" ] || return 0
   kill "$velmoric_xvfb_pid" 2>/dev/null || true
   wait "$velmoric_xvfb_pid" 2>/dev/null || true
+  velmoric_xvfb_pid=
 }
 
-# velmoric_wine_prefix PREFIX: makes PREFIX the Wine prefix, set up as
-# Japanese Windows, and exports what Wine reads. Its server is stopped with
-# `wineserver -k`.
+# velmoric_wine_prefix PREFIX [--user NAME] [--wine-fonts]: makes PREFIX the
+# Wine prefix, set up as Japanese Windows, and exports what Wine reads.
+#   --user NAME   the Windows user (and so the profile folder C:\users\NAME);
+#                 the Linux user's name otherwise
+#   --wine-fonts  Wine's own fonts in the prefix, as Windows has its own: the
+#                 message font is then Tahoma, which has no Japanese forms, so
+#                 the window must find a Japanese face for its captions, and
+#                 Marlett draws the buttons of the title bar
+# Its server is stopped with `wineserver -k`.
 velmoric_wine_prefix() {
+  local prefix=$1 fonts=no font
+  shift
+  while [ $# -gt 0 ]; do
+    case $1 in
+      --user) export USER=$2 LOGNAME=$2; shift 2 ;;
+      --wine-fonts) fonts=yes; shift ;;
+      *) echo "velmoric_wine_prefix: unknown option $1" >&2; return 2 ;;
+    esac
+  done
   # No console noise, and no offer to fetch the .NET or HTML runtimes.
-  export WINEPREFIX=$1 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-  # Japanese Windows: code page 932 for the 8-bit texts. Wine stores file
-  # names in the Linux locale's character set, UTF-8 here, which takes
-  # Japanese names.
+  export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  # Japanese Windows: code page 932 for the 8-bit texts, which Wine's console
+  # programs (cmd, reg) write in too. Wine stores file names in the Linux
+  # locale's character set, UTF-8 here, which takes Japanese names.
   export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
   mkdir -p "$WINEPREFIX"
   if ! wineboot --init >"$WINEPREFIX.wineboot.log" 2>&1; then
@@ -51,11 +77,12 @@ velmoric_wine_prefix() {
     echo "Wine could not set up its prefix in $WINEPREFIX" >&2
     return 1
   fi
-  # Wine's own fonts (Debian's fonts-wine) in the prefix, as Windows has its
-  # own: the message font is then Tahoma, which has no Japanese forms, so
-  # the window must find a Japanese face for its captions; Marlett draws the
-  # buttons of the title bar.
-  cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+  if [ "$fonts" = yes ]; then
+    # Where Debian's fonts-wine puts them.
+    while IFS= read -r font; do
+      cp "$font" "$WINEPREFIX/drive_c/windows/Fonts/"
+    done < <(dpkg-query -L fonts-wine | grep -iE '\.ttf$')
+  fi
   # Windows that no window manager looks after: Wine draws their frames and
   # does not wait for a manager to map or unmap them.
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1

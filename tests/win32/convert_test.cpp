@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "paths.h"
-#include "text.h"
+#include "win32/paths.h"
+#include "win32/text.h"
 #include "win32_test_support.h"
 
 namespace velmoric::win32 {

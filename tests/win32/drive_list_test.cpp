@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cwctype>
 
-#include "paths.h"
-#include "text.h"
+#include "win32/paths.h"
+#include "win32/text.h"
 #include "win32_test_support.h"
 
 namespace velmoric::win32 {

@@ -1,8 +1,8 @@
 // The folder list: Explorer's order, hidden folders, the chain and its
 // indent, opening by double-click and Enter against highlighting by single
 // click and arrow keys, the writable Path, and a folder of 10,000.
-#include "paths.h"
-#include "text.h"
+#include "win32/paths.h"
+#include "win32/text.h"
 #include "win32_test_support.h"
 
 namespace velmoric::win32 {

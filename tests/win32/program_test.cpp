@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "resource.h"
-#include "text.h"
+#include "win32/text.h"
 #include "win32_test_support.h"
 
 namespace velmoric::win32 {

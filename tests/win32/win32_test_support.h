@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "main_window.h"
-#include "message_box.h"
+#include "win32/velmoric_window.h"
+#include "win32/message_box.h"
 
 namespace velmoric::win32::testing {
 

@@ -2,10 +2,10 @@
 // captions and font, tab order, Enter and Esc, resizing.
 #include <algorithm>
 
-#include "caption_font.h"
-#include "dpi.h"
-#include "paths.h"
-#include "text.h"
+#include "win32/caption_font.h"
+#include "win32/dpi.h"
+#include "win32/paths.h"
+#include "win32/text.h"
 #include "win32_test_support.h"
 
 namespace velmoric::win32 {

@@ -1,0 +1,17 @@
+# What every Win32 target of the project shares: the Unicode (W) functions
+# of the Windows headers, without their min and max macros.
+add_library(velmoric_win32_settings INTERFACE)
+add_library(Velmoric::win32_settings ALIAS velmoric_win32_settings)
+target_compile_definitions(velmoric_win32_settings INTERFACE UNICODE _UNICODE NOMINMAX)
+
+# velmoric_windows_program(<target> <sources...>)
+# A Windows program of the native window: the wWinMain entry point, one
+# static file with no DLL beside it, and the program's resources (icon,
+# manifest, version).
+function(velmoric_windows_program target)
+  add_executable(${target} WIN32 ${ARGN})
+  target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-municode>)
+  target_link_options(${target} PRIVATE -municode)
+  target_link_libraries(${target} PRIVATE Velmoric::win32_settings Velmoric::resources)
+  velmoric_warnings(${target})
+endfunction()

@@ -1,0 +1,98 @@
+// Shows the main window filled in with an example and saves a picture of
+// the whole window, title bar included, as a 24-bit BMP file named by the
+// only argument (scripts/screenshot-windows turns it into a PNG).
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+#include "win32/velmoric_window.h"
+
+namespace {
+
+// Lets the window draw everything it has to draw.
+void Settle(HWND window) {
+    for (int round = 0; round < 20; ++round) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) velmoric::win32::DispatchFor(window, msg);
+        Sleep(25);
+    }
+}
+
+bool SaveBitmap(const wchar_t* path, HWND window) {
+    RECT rect;
+    GetWindowRect(window, &rect);
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;  // bottom-up, as BMP files store it
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    const HDC screen = GetDC(nullptr);
+    const HDC memory = CreateCompatibleDC(screen);
+    const HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HGDIOBJ old = SelectObject(memory, bitmap);
+    // Copied from the screen: the window is shown on top of everything.
+    const HDC windowDc = GetWindowDC(window);
+    const bool printed = BitBlt(memory, 0, 0, width, height, windowDc, 0, 0, SRCCOPY);
+    ReleaseDC(window, windowDc);
+    GdiFlush();
+
+    const int stride = (width * 3 + 3) & ~3;
+    BITMAPFILEHEADER header = {};
+    header.bfType = 0x4D42;  // "BM"
+    header.bfOffBits = sizeof header + sizeof info.bmiHeader;
+    header.bfSize = header.bfOffBits + static_cast<DWORD>(stride * height);
+    bool written = false;
+    if (printed) {
+        if (FILE* file = _wfopen(path, L"wb")) {
+            written = std::fwrite(&header, sizeof header, 1, file) == 1 &&
+                      std::fwrite(&info.bmiHeader, sizeof info.bmiHeader, 1, file) == 1 &&
+                      std::fwrite(bits, static_cast<std::size_t>(stride) * height, 1, file) == 1;
+            written = std::fclose(file) == 0 && written;
+        }
+    }
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return written;
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+    int count = 0;
+    wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!arguments || count != 2) {
+        std::fputs("usage: velmoric_screenshot <file.bmp>\n", stderr);
+        return 2;
+    }
+    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+
+    velmoric::win32::Velmoric window({}, instance);
+    if (!window.Handle()) return 1;
+    const std::pair<std::string_view, const wchar_t*> example[] = {
+        {"Text1", L"100"}, {"Text4", L"300"}, {"Text2", L"150"}, {"Text5", L"1000"}, {"Text3", L"flight"},
+    };
+    for (const auto& [name, text] : example) SetWindowTextW(window.Control(name), text);
+    SetWindowPos(window.Handle(), nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    ShowWindow(window.Handle(), SW_SHOWNORMAL);
+    UpdateWindow(window.Handle());
+    Settle(window.Handle());
+    const bool saved = SaveBitmap(arguments[1], window.Handle());
+    LocalFree(arguments);
+    if (!saved) {
+        std::fputs("velmoric_screenshot: cannot save the picture\n", stderr);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,322 @@
+#include "velmoric_window.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "caption_font.h"
+#include "dpi.h"
+#include "message_box.h"
+#include "paths.h"
+#include "resource.h"
+#include "text.h"
+
+namespace velmoric::win32 {
+
+namespace {
+
+// Rows the drive list shows when it drops down.
+constexpr int kDriveRows = 8;
+
+const std::wstring& ClassName() {
+    static const std::wstring name = Utf8ToWide(facts::kWindowName);
+    return name;
+}
+
+std::size_t IndexOf(std::string_view name) {
+    return static_cast<std::size_t>(ControlId(name) - kFirstControlId);
+}
+
+// The table's controls in the order of their tab indices: created in this
+// order, they stand in it for the dialog manager too.
+std::vector<const facts::Control*> InTabIndexOrder() {
+    std::vector<const facts::Control*> ordered;
+    for (const facts::Control& control : facts::kControls) ordered.push_back(&control);
+    std::sort(ordered.begin(), ordered.end(),
+              [](const facts::Control* a, const facts::Control* b) { return a->tabIndex < b->tabIndex; });
+    return ordered;
+}
+
+// The room a caption has in its control at dpi: the whole of a label; a
+// push button's face within its edge and focus frame.
+SIZE CaptionRoom(const facts::Control& control, UINT dpi) {
+    const RECT place = PixelsOf(control.place, dpi);
+    SIZE room = {place.right - place.left, place.bottom - place.top};
+    if (control.kind == facts::Kind::PushButton) {
+        room.cx -= 2 * Scale(5, dpi);
+        room.cy -= 2 * Scale(3, dpi);
+    }
+    return room;
+}
+
+// Keeps a push button from ever being the default one, which Enter would
+// press: the dialog manager makes a button that takes the focus the
+// default in dialogs, and asks each button whether it is.
+LRESULT CALLBACK PlainButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+    switch (message) {
+        case WM_GETDLGCODE: {
+            const LRESULT code = DefSubclassProc(button, message, wParam, lParam);
+            return code & DLGC_DEFPUSHBUTTON ? (code & ~DLGC_DEFPUSHBUTTON) | DLGC_UNDEFPUSHBUTTON : code;
+        }
+        case BM_SETSTYLE:
+            if ((wParam & BS_TYPEMASK) == BS_DEFPUSHBUTTON) wParam = (wParam & ~BS_TYPEMASK) | BS_PUSHBUTTON;
+            break;
+        case WM_NCDESTROY:
+            RemoveWindowSubclass(button, PlainButtonProc, 1);
+            break;
+        default:
+            break;
+    }
+    return DefSubclassProc(button, message, wParam, lParam);
+}
+
+bool RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
+    WNDCLASSEXW windowClass = {};
+    windowClass.cbSize = sizeof windowClass;
+    if (GetClassInfoExW(instance, ClassName().c_str(), &windowClass)) return true;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
+    windowClass.lpszClassName = ClassName().c_str();
+    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(VELMORIC_ICON));
+    return RegisterClassExW(&windowClass) != 0;
+}
+
+}  // namespace
+
+Velmoric::Velmoric(DriveSource driveRoots, HINSTANCE instance) : instance_(instance) {
+    RegisterWindowClass(instance_, WindowProc);
+    const std::wstring caption = Utf8ToWide(facts::kWindowCaption);
+    // Made at the default place and then sized: the client area depends on
+    // the DPI of the monitor the window lands on.
+    CreateWindowExW(kWindowExStyle, ClassName().c_str(), caption.c_str(), kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                    CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance_, this);
+    if (!window_) return;
+    dpi_ = DpiOf(window_);
+    CreateControls(driveRoots);
+    Layout(dpi_);
+    const int d = static_cast<int>(dpi_);
+    const SIZE size = WindowSizeFor(facts::ToPixels(facts::kClientArea.width, d),
+                                    facts::ToPixels(facts::kClientArea.height, d), kWindowStyle, kWindowExStyle, dpi_);
+    SetWindowPos(window_, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+
+    // The working folder; its drive's root should it not be readable.
+    if (!dir1_.SetPath(WorkingFolder())) dir1_.SetPath(drive1_.Drive());
+    shownDrive_ = drive1_.Selected();
+    lastFocus_ = Control("Command1");
+}
+
+Velmoric::~Velmoric() {
+    if (window_) {
+        destroying_ = true;
+        DestroyWindow(window_);
+    }
+    if (font_) DeleteObject(font_);
+    if (bigIcon_) DestroyIcon(bigIcon_);
+    if (smallIcon_) DestroyIcon(smallIcon_);
+}
+
+HWND Velmoric::Control(std::string_view name) const { return controls_[IndexOf(name)]; }
+
+void Velmoric::CreateControls(const DriveSource& driveRoots) {
+    for (const facts::Control* control : InTabIndexOrder()) {
+        const int id = ControlId(control->name);
+        const auto menu = reinterpret_cast<HMENU>(static_cast<INT_PTR>(id));
+        const std::wstring caption = Utf8ToWide(control->caption);
+        HWND handle = nullptr;
+        switch (control->kind) {
+            case facts::Kind::DriveList:
+                drive1_.Create(window_, id, driveRoots);
+                handle = drive1_.Handle();
+                break;
+            case facts::Kind::FolderList:
+                dir1_.Create(window_, id);
+                handle = dir1_.Handle();
+                break;
+            case facts::Kind::Label:
+                handle = CreateWindowExW(0, L"STATIC", caption.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
+                                         0, 0, 0, 0, window_, menu, instance_, nullptr);
+                break;
+            case facts::Kind::TextBox:
+                handle = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
+                                         WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, 0, 0, 0, 0,
+                                         window_, menu, instance_, nullptr);
+                // No limit of its own to what is typed.
+                SendMessageW(handle, EM_SETLIMITTEXT, 0, 0);
+                break;
+            case facts::Kind::PushButton:
+                // Never BS_DEFPUSHBUTTON: Enter presses no button.
+                handle = CreateWindowExW(0, L"BUTTON", caption.c_str(),
+                                         WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0, window_, menu,
+                                         instance_, nullptr);
+                SetWindowSubclass(handle, PlainButtonProc, 1, 0);
+                break;
+        }
+        controls_[IndexOf(control->name)] = handle;
+    }
+}
+
+// Places, font and icons for dpi.
+void Velmoric::Layout(UINT dpi) {
+    dpi_ = dpi;
+    std::vector<Caption> captions;
+    for (const facts::Control& control : facts::kControls) {
+        if (control.kind == facts::Kind::Label || control.kind == facts::Kind::PushButton) {
+            captions.push_back({Utf8ToWide(control.caption), CaptionRoom(control, dpi)});
+        }
+    }
+    const HFONT old = font_;
+    font_ = MakeCaptionFont(dpi, captions);
+
+    for (const facts::Control& control : facts::kControls) {
+        const HWND handle = Control(control.name);
+        const RECT place = PixelsOf(control.place, dpi);
+        if (control.kind == facts::Kind::FolderList) {
+            dir1_.SetFont(font_, dpi);
+        } else {
+            SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+        }
+        if (control.kind == facts::Kind::DriveList) {
+            drive1_.Place(place, kDriveRows);
+        } else {
+            SetWindowPos(handle, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+    }
+    InvalidateRect(window_, nullptr, TRUE);
+    if (old) DeleteObject(old);
+    SetIcons(dpi);
+}
+
+void Velmoric::SetIcons(UINT dpi) {
+    const auto load = [this, dpi](int width, int height) {
+        return static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(VELMORIC_ICON), IMAGE_ICON,
+                                             SystemMetric(width, dpi), SystemMetric(height, dpi), LR_DEFAULTCOLOR));
+    };
+    const HICON big = load(SM_CXICON, SM_CYICON);
+    const HICON small = load(SM_CXSMICON, SM_CYSMICON);
+    SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+    SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+    if (bigIcon_) DestroyIcon(bigIcon_);
+    if (smallIcon_) DestroyIcon(smallIcon_);
+    bigIcon_ = big;
+    smallIcon_ = small;
+}
+
+std::string Velmoric::BoxText(Box box) const {
+    static constexpr std::string_view names[] = {"Text1", "Text2", "Text3", "Text4", "Text5"};
+    const HWND edit = Control(names[static_cast<int>(box)]);
+    const int length = GetWindowTextLengthW(edit);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(edit, text.data(), length + 1)));
+    return WideToUtf8(text);
+}
+
+std::string Velmoric::FolderPath() const { return WideToUtf8(dir1_.Path()); }
+
+void Velmoric::ShowMessage(const std::string& text) { ShowMessageBox(window_, Utf8ToWide(text)); }
+
+// The folder list follows the drive list to the chosen drive's current
+// folder. A drive that cannot be read leaves both lists where they were.
+void Velmoric::ChangeDrive() {
+    const int selected = drive1_.Selected();
+    if (selected == shownDrive_) return;
+    if (dir1_.SetPath(CurrentFolderOf(drive1_.Drive()))) {
+        shownDrive_ = selected;
+    } else {
+        drive1_.Select(shownDrive_);
+    }
+}
+
+void Velmoric::OnCommand(int id, int code) {
+    if (id == ControlId("Command1") && code == BN_CLICKED) {
+        RunConvertCommand(*this);
+    } else if (id == ControlId("Command2") && code == BN_CLICKED) {
+        // Ends the program at once: nothing is asked and nothing saved.
+        DestroyWindow(window_);
+    } else if (id == ControlId("Drive1")) {
+        // The arrow keys in the open list move the selection too; the drive
+        // changes when the list closes on it.
+        const bool dropped = SendMessageW(drive1_.Handle(), CB_GETDROPPEDSTATE, 0, 0) != 0;
+        if ((code == CBN_SELCHANGE && !dropped) || code == CBN_CLOSEUP) ChangeDrive();
+    }
+    // IDOK and IDCANCEL, Enter and Esc from the dialog manager, do nothing.
+}
+
+LRESULT CALLBACK Velmoric::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* self = static_cast<Velmoric*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        self->window_ = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+        EnableNonClientScaling(window);
+    }
+    auto* self = reinterpret_cast<Velmoric*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!self) return DefWindowProcW(window, message, wParam, lParam);
+    return self->OnMessage(message, wParam, lParam);
+}
+
+LRESULT Velmoric::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_COMMAND:
+            OnCommand(LOWORD(wParam), HIWORD(wParam));
+            return 0;
+        case WM_DRAWITEM: {
+            const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+            if (item->hwndItem == dir1_.Handle()) {
+                dir1_.Draw(*item);
+                return TRUE;
+            }
+            break;
+        }
+        case WM_ACTIVATE:
+            // The focus comes back to the control that had it, at start
+            // Command1.
+            if (LOWORD(wParam) == WA_INACTIVE) {
+                const HWND focus = GetFocus();
+                if (focus && IsChild(window_, focus)) lastFocus_ = focus;
+            } else if (lastFocus_ && !HIWORD(wParam)) {
+                SetFocus(lastFocus_);
+                return 0;
+            }
+            break;
+        case WM_SETFOCUS:
+            if (lastFocus_) SetFocus(lastFocus_);
+            return 0;
+        case WM_DPICHANGED: {
+            const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+            SetWindowPos(window_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                         suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+            Layout(LOWORD(wParam));
+            return 0;
+        }
+        case WM_DESTROY:
+            if (!destroying_) PostQuitMessage(0);
+            return 0;
+        case WM_NCDESTROY: {
+            const HWND window = window_;
+            SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+            window_ = nullptr;
+            controls_ = {};
+            return DefWindowProcW(window, message, wParam, lParam);
+        }
+        default:
+            break;
+    }
+    return DefWindowProcW(window_, message, wParam, lParam);
+}
+
+void DispatchFor(HWND window, MSG& msg) {
+    if (window && IsWindow(window) && IsDialogMessageW(window, &msg)) return;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+}
+
+int RunMessageLoop(HWND window) {
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchFor(window, msg);
+    return static_cast<int>(msg.wParam);
+}
+
+}  // namespace velmoric::win32
