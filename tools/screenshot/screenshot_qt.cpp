@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "qt/velmoric_window.h"
+#include "screenshot_example.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -15,12 +16,9 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     velmoric::qt::Velmoric window;
-    const std::pair<const char*, QString> example[] = {
-        {"Text1", QStringLiteral("100")}, {"Text4", QStringLiteral("300")}, {"Text2", QStringLiteral("150")},
-        {"Text5", QStringLiteral("1000")}, {"Text3", QStringLiteral("flight")},
-    };
-    for (const auto& [name, text] : example) {
-        window.findChild<QLineEdit*>(QLatin1String(name))->setText(text);
+    for (const auto& [name, text] : velmoric::screenshot::kExample) {
+        static_cast<QLineEdit*>(window.Control(name))
+            ->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     }
     window.show();
     QApplication::processEvents();

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "screenshot_example.h"
+#include "win32/text.h"
 #include "win32/velmoric_window.h"
 
 namespace {
@@ -80,10 +82,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
 
     velmoric::win32::Velmoric window({}, instance);
     if (!window.Handle()) return 1;
-    const std::pair<std::string_view, const wchar_t*> example[] = {
-        {"Text1", L"100"}, {"Text4", L"300"}, {"Text2", L"150"}, {"Text5", L"1000"}, {"Text3", L"flight"},
-    };
-    for (const auto& [name, text] : example) SetWindowTextW(window.Control(name), text);
+    for (const auto& [name, text] : velmoric::screenshot::kExample) {
+        SetWindowTextW(window.Control(name), velmoric::win32::Utf8ToWide(text).c_str());
+    }
     SetWindowPos(window.Handle(), nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     ShowWindow(window.Handle(), SW_SHOWNORMAL);
     UpdateWindow(window.Handle());

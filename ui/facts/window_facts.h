@@ -1,13 +1,18 @@
 // The fixed facts of the main window, owned by no toolkit: its name and
-// caption, its client size, and each control's name, kind, caption, place
-// and tab index. Both the Qt window and the Win32 window are built from this
-// table and repeat none of it. Places are in twips, 1440 to the inch, from
-// the top-left corner of the client area.
+// caption, its client size, each control's name, kind, caption, place and
+// tab index, which box the Convert command reads from which control, and
+// the few choices of look that both windows make alike (the Japanese faces,
+// the smallest caption size, the folder list's indent). Both the Qt window
+// and the Win32 window are built from this table and repeat none of it.
+// Places are in twips, 1440 to the inch, from the top-left corner of the
+// client area.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <string_view>
+
+#include "convert.h"
 
 namespace velmoric::facts {
 
@@ -72,13 +77,28 @@ inline constexpr std::array<LabelOf, 5> kLabels = {{
     {"Label2", "Text3"},
 }};
 
-constexpr const Control& ControlNamed(std::string_view name) {
-    for (const Control& control : kControls) {
-        if (control.name == name) return control;
+// The place of the control called name in kControls.
+constexpr std::size_t IndexOf(std::string_view name) {
+    for (std::size_t i = 0; i < kControls.size(); ++i) {
+        if (kControls[i].name == name) return i;
     }
     // Reached only for a name the table lacks: a compile error where the
     // call is evaluated at compile time.
     throw "no control of that name";
+}
+
+constexpr const Control& ControlNamed(std::string_view name) { return kControls[IndexOf(name)]; }
+
+// The text box that the Convert command reads as box.
+constexpr std::string_view ControlOf(Box box) {
+    switch (box) {
+        case Box::Text1: return "Text1";
+        case Box::Text2: return "Text2";
+        case Box::Text3: return "Text3";
+        case Box::Text4: return "Text4";
+        case Box::Text5: return "Text5";
+    }
+    throw "no such box";
 }
 
 constexpr bool TakesFocus(Kind kind) { return kind != Kind::Label; }
@@ -95,6 +115,23 @@ inline constexpr std::array<std::string_view, 9> kTabOrder = [] {
     return order;
 }();
 
+// Faces with Japanese forms, tried in this order after the system's own
+// interface font for the characters that it lacks: those of Windows, of
+// macOS, then those of Linux desktops.
+inline constexpr std::array<std::string_view, 11> kJapaneseFaces = {
+    "Yu Gothic UI",     "Meiryo UI",          "MS UI Gothic", "Hiragino Sans", "Noto Sans CJK JP", "Source Han Sans JP",
+    "IPAPGothic",       "VL PGothic",         "TakaoPGothic", "Meiryo",        "MS PGothic",
+};
+
+// The captions' font shrinks until every caption fits its control, but not
+// below this many pixels (at 96 dots per inch): smaller, they would not be
+// legible anyway.
+inline constexpr int kSmallestCaptionPixels = 8;
+
+// The folder list indents each folder of the open chain by this many pixels
+// (at 96 dots per inch) more than the one above it.
+inline constexpr int kFolderIndentPixels = 8;
+
 // Twips to device pixels at dpi, rounded to the nearest pixel. At 96 dots per
 // inch every length of the table is a whole number of pixels.
 constexpr int ToPixels(int twips, int dpi) {
@@ -106,5 +143,6 @@ constexpr int ToPixels(int twips, int dpi) {
 static_assert(ToPixels(kClientArea.width, kStandardDpi) == 409);
 static_assert(ToPixels(kClientArea.height, kStandardDpi) == 313);
 static_assert(kTabOrder.front() == "Command1" && kTabOrder.back() == "Text5");
+static_assert(ControlNamed(ControlOf(Box::Text4)).kind == Kind::TextBox);
 
 }  // namespace velmoric::facts

@@ -15,12 +15,11 @@ namespace {
 QString CleanRoot(const QString& root) { return QDir::cleanPath(QDir::fromNativeSeparators(root)); }
 
 bool Holds(const QString& root, const QString& path) {
-    if (path.compare(root, kPathCase) == 0) return true;
+    if (path == root) return true;
     const QString prefix = root.endsWith(u'/') ? root : root + u'/';
-    return path.startsWith(prefix, kPathCase);
+    return path.startsWith(prefix);
 }
 
-#ifndef Q_OS_WIN
 // Mounts that hold no files of the user: kernel interfaces and the run-time
 // tmpfs mounts under /run, /sys and /dev.
 bool IsPseudoFileSystem(const QStorageInfo& volume) {
@@ -40,7 +39,6 @@ bool IsPseudoFileSystem(const QStorageInfo& volume) {
     return type == QStringLiteral("tmpfs") &&
            (Holds(QStringLiteral("/run"), root) || Holds(QStringLiteral("/dev"), root));
 }
-#endif
 
 }  // namespace
 
@@ -60,7 +58,7 @@ QString DriveList::Drive() const { return currentText(); }
 QString DriveList::CurrentFolderOf(const QString& root) const {
     const QString clean = CleanRoot(root);
     const int holder = RootHolding(QDir::currentPath());
-    if (holder >= 0 && itemData(holder).toString().compare(clean, kPathCase) == 0) {
+    if (holder >= 0 && itemData(holder).toString() == clean) {
         return QDir::toNativeSeparators(QDir::currentPath());
     }
     return QDir::toNativeSeparators(clean);
@@ -82,9 +80,6 @@ int DriveList::RootHolding(const QString& path) const {
 
 QStringList DriveList::SystemRoots() {
     QStringList roots;
-#ifdef Q_OS_WIN
-    for (const QFileInfo& drive : QDir::drives()) roots << drive.absoluteFilePath();
-#else
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
         // Containers also mount single files (/etc/hosts); those are no roots.
         if (volume.isValid() && volume.isReady() && !IsPseudoFileSystem(volume) &&
@@ -93,7 +88,6 @@ QStringList DriveList::SystemRoots() {
         }
     }
     if (roots.isEmpty()) roots << QDir::rootPath();
-#endif
     return roots;
 }
 

@@ -1,6 +1,5 @@
-// The drive list: the places a drawing can go to. On Windows these are the
-// drive letters; elsewhere the roots of the mounted file systems that hold
-// files.
+// The drive list: the places a drawing can go to, the roots of the mounted
+// file systems that hold files (Linux has no drive letters).
 #pragma once
 
 #include <QComboBox>
@@ -20,7 +19,7 @@ public:
     // one that holds the working folder selected.
     explicit DriveList(const RootSource& source = {}, QWidget* parent = nullptr);
 
-    // The selected root in the system's notation ("C:\", "/", "/media/usb").
+    // The selected root ("/", "/media/usb").
     QString Drive() const;
 
     // The folder that the folder list opens for a root: the working folder

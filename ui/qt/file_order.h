@@ -8,11 +8,4 @@ namespace velmoric::qt {
 
 QCollator FileOrderCollator();
 
-// Whether paths that differ only in letter case name the same folder.
-#ifdef Q_OS_WIN
-inline constexpr Qt::CaseSensitivity kPathCase = Qt::CaseInsensitive;
-#else
-inline constexpr Qt::CaseSensitivity kPathCase = Qt::CaseSensitive;
-#endif
-
 }  // namespace velmoric::qt

@@ -14,29 +14,25 @@
 #include <utility>
 #include <vector>
 
-#ifndef Q_OS_WIN
 #include <dirent.h>
 #include <sys/stat.h>
-#endif
 
 #include "file_order.h"
+#include "lazy_order.h"
+#include "window_facts.h"
 
 namespace velmoric::qt {
 
 namespace {
 
 constexpr int kDepthRole = Qt::UserRole + 1;
-constexpr int kIndentStep = 8;  // pixels per level of the chain
 
 // The absolute, clean form with '/' separators, or empty when path names no
 // folder that can be listed.
 QString ReadableFolder(const QString& path) {
     if (path.isEmpty()) return {};
     const QFileInfo info(QDir::fromNativeSeparators(path));
-    if (!info.isDir() || !info.isReadable()) return {};
-#ifndef Q_OS_WIN
-    if (!info.isExecutable()) return {};
-#endif
+    if (!info.isDir() || !info.isReadable() || !info.isExecutable()) return {};
     return QDir::cleanPath(info.absoluteFilePath());
 }
 
@@ -56,17 +52,13 @@ public:
     }
 
 private:
-    static int Indent(const QModelIndex& index) { return index.data(kDepthRole).toInt() * kIndentStep; }
+    static int Indent(const QModelIndex& index) { return index.data(kDepthRole).toInt() * facts::kFolderIndentPixels; }
 };
 
 // The names of the subfolders of folder, hidden ones left out, in the order
 // in which the file system gives them: the entries of QDir's listing with
 // QDir::Dirs | QDir::NoDotAndDotDot.
 QStringList ReadSubfolderNames(const QString& folder) {
-#ifdef Q_OS_WIN
-    // Without QDir::Hidden, folders with the hidden attribute stay out.
-    return QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
-#else
     // Read straight from the directory: each entry comes with its type, so
     // only links (and entries of file systems that give no type) need a
     // stat. QDir would build a QFileInfo for every entry, which makes a
@@ -84,17 +76,12 @@ QStringList ReadSubfolderNames(const QString& folder) {
             struct stat target {};
             isFolder = fstatat(fd, entry->d_name, &target, 0) == 0 && S_ISDIR(target.st_mode);
         }
-        // Qt takes file names on Unix to be UTF-8 (QFile::decodeName); the
+        // Qt takes file names on Linux to be UTF-8 (QFile::decodeName); the
         // plain decoder spares a QByteArray a name.
-#ifdef Q_OS_MACOS
-        if (isFolder) names << QFile::decodeName(entry->d_name);
-#else
         if (isFolder) names << QString::fromUtf8(entry->d_name, qsizetype(std::strlen(entry->d_name)));
-#endif
     }
     closedir(dir);
     return names;
-#endif
 }
 
 // Qt's own folder pictures: those the style gives when the desktop's icon
@@ -107,69 +94,44 @@ bool SameImage(const QIcon& a, const QIcon& b, QSize size) {
 }
 
 // Subfolder names in the order in which the file manager shows them, put in
-// that order lazily: sorting ten thousand names takes milliseconds, and a
-// list shows only the first few of them at once. The first kFirst names and
-// the last one (a list of uniform rows measures its last) are put in place
-// at once, the others as soon as one of them is asked for, or by Finish.
-// Either way a name is only ever read in its final place.
+// that order lazily (lazy_order.h).
 class SubfolderOrder {
     using Keyed = std::pair<QCollatorSortKey, qsizetype>;
 
     // Names equal but for case ("Ab", "ab") keep one fixed order.
     struct Before {
-        const QStringList& names;
+        const QStringList* names;
         bool operator()(const Keyed& a, const Keyed& b) const {
             const int order = a.first.compare(b.first);
-            return order != 0 ? order < 0 : names[a.second] < names[b.second];
+            return order != 0 ? order < 0 : (*names)[a.second] < (*names)[b.second];
         }
     };
 
 public:
-    static constexpr qsizetype kFirst = 64;
+    SubfolderOrder() : order_(Before{&names_}) {}
+    SubfolderOrder(const SubfolderOrder&) = delete;
+    SubfolderOrder& operator=(const SubfolderOrder&) = delete;
 
     void Reset(QStringList names) {
         names_ = std::move(names);
-        keyed_.clear();
-        keyed_.reserve(names_.size());
         // One sort key a name, so that the collation runs once a name and
         // not once a comparison.
+        std::vector<Keyed> keyed;
+        keyed.reserve(std::size_t(names_.size()));
         const QCollator collator = FileOrderCollator();
-        for (qsizetype i = 0; i < names_.size(); ++i) keyed_.emplace_back(collator.sortKey(names_[i]), i);
-        ordered_ = std::min(kFirst, names_.size());
-        std::partial_sort(keyed_.begin(), keyed_.begin() + ordered_, keyed_.end(), Before{names_});
-        if (ordered_ < names_.size()) {
-            std::iter_swap(std::max_element(keyed_.begin() + ordered_, keyed_.end(), Before{names_}), keyed_.end() - 1);
-        } else {
-            Finish();
-        }
+        for (qsizetype i = 0; i < names_.size(); ++i) keyed.emplace_back(collator.sortKey(names_[i]), i);
+        order_.Reset(std::move(keyed));
     }
 
     qsizetype size() const { return names_.size(); }
-
-    const QString& at(qsizetype i) const {
-        if (i >= ordered_ && i != names_.size() - 1) Finish();
-        return keyed_.empty() ? names_[i] : names_[keyed_[i].second];
-    }
-
+    const QString& at(qsizetype i) const { return names_[order_.at(std::size_t(i)).second]; }
     // Puts every name in its place.
-    void Finish() const {
-        if (keyed_.empty()) return;
-        // The last is in its place already.
-        if (ordered_ < names_.size()) std::sort(keyed_.begin() + ordered_, keyed_.end() - 1, Before{names_});
-        QStringList sorted;
-        sorted.reserve(names_.size());
-        for (const auto& [key, i] : keyed_) sorted << names_[i];
-        names_ = std::move(sorted);
-        keyed_ = {};
-        ordered_ = names_.size();
-    }
-
-    bool Finished() const { return keyed_.empty(); }
+    void Finish() const { order_.Finish(); }
+    bool Finished() const { return order_.Finished(); }
 
 private:
-    mutable QStringList names_;
-    mutable std::vector<Keyed> keyed_;
-    mutable qsizetype ordered_ = 0;
+    QStringList names_;
+    facts::LazyOrder<Keyed, Before> order_;
 };
 
 }  // namespace
@@ -257,7 +219,7 @@ QString FolderList::Path() const { return QDir::toNativeSeparators(model_->Curre
 bool FolderList::SetPath(const QString& path) {
     const QString folder = ReadableFolder(path);
     if (folder.isEmpty()) return false;
-    if (folder.compare(model_->Current(), kPathCase) == 0) return true;
+    if (folder == model_->Current()) return true;
 
     QStringList chain;
     for (QDir dir(folder);;) {

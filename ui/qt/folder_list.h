@@ -19,7 +19,7 @@ public:
     ~FolderList() override;
 
     // The full path of the current folder in the system's notation. It ends
-    // in a separator only at a root ("/", "C:\"). Empty until a folder has
+    // in a separator only at the root ("/"). Empty until a folder has
     // been opened.
     QString Path() const;
 

@@ -29,8 +29,7 @@ namespace {
 // inch; it scales them to the screen itself.
 int Pixels(int twips) { return facts::ToPixels(twips, facts::kStandardDpi); }
 
-QRect PlaceOf(std::string_view name) {
-    const facts::Twips place = facts::ControlNamed(name).place;
+QRect PixelsOf(const facts::Twips& place) {
     return {Pixels(place.left), Pixels(place.top), Pixels(place.width), Pixels(place.height)};
 }
 
@@ -38,44 +37,15 @@ QString FromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QString CaptionOf(std::string_view name) { return FromUtf8(facts::ControlNamed(name).caption); }
-
 QLatin1String NameOf(std::string_view name) {
     return QLatin1String(name.data(), static_cast<qsizetype>(name.size()));
 }
 
-// Fonts that carry Japanese forms, tried after the system's own for
-// characters it lacks.
-const QStringList kJapaneseFallbacks = {
-    QStringLiteral("Yu Gothic UI"),       QStringLiteral("Meiryo UI"),        QStringLiteral("MS UI Gothic"),
-    QStringLiteral("Hiragino Sans"),      QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Source Han Sans JP"),
-    QStringLiteral("IPAPGothic"),         QStringLiteral("VL PGothic"),       QStringLiteral("TakaoPGothic"),
-};
-
-// Below this the captions would not be legible anyway.
-constexpr int kSmallestPixelSize = 8;
-
 // Gives a control its name and place from the window's table.
-template <typename T>
-T* Placed(T* control, std::string_view name) {
-    control->setObjectName(NameOf(name));
-    control->setGeometry(PlaceOf(name));
+QWidget* Placed(QWidget* control, const facts::Control& fact) {
+    control->setObjectName(NameOf(fact.name));
+    control->setGeometry(PixelsOf(fact.place));
     return control;
-}
-
-QLabel* MakeLabel(QWidget* parent, std::string_view name) {
-    auto* label = Placed(new QLabel(CaptionOf(name), parent), name);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-QLineEdit* MakeBox(QWidget* parent, std::string_view name) { return Placed(new QLineEdit(parent), name); }
-
-QPushButton* MakeButton(QWidget* parent, std::string_view name) {
-    auto* button = Placed(new QPushButton(CaptionOf(name), parent), name);
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    return button;
 }
 
 // The width and height that text takes in font, fallback fonts included.
@@ -118,32 +88,18 @@ Velmoric::Velmoric(const std::function<QStringList()>& driveRoots, QWidget* pare
     setWindowIcon(icon);
     resize(Pixels(facts::kClientArea.width), Pixels(facts::kClientArea.height));
 
-    drive1_ = Placed(new DriveList(driveRoots, this), "Drive1");
-    dir1_ = Placed(new FolderList(this), "Dir1");
-    label1_ = MakeLabel(this, "Label1");
-    text1_ = MakeBox(this, "Text1");
-    label4_ = MakeLabel(this, "Label4");
-    text4_ = MakeBox(this, "Text4");
-    label3_ = MakeLabel(this, "Label3");
-    text2_ = MakeBox(this, "Text2");
-    label5_ = MakeLabel(this, "Label5");
-    text5_ = MakeBox(this, "Text5");
-    label2_ = MakeLabel(this, "Label2");
-    text3_ = MakeBox(this, "Text3");
-    command1_ = MakeButton(this, "Command1");
-    command2_ = MakeButton(this, "Command2");
+    CreateControls(driveRoots);
 
     for (const facts::LabelOf& pair : facts::kLabels) {
-        findChild<QLabel*>(NameOf(pair.label))->setBuddy(findChild<QWidget*>(NameOf(pair.box)));
+        static_cast<QLabel*>(Control(pair.label))->setBuddy(Control(pair.box));
     }
     // The labels hold places in the tab order but never take the focus.
     QWidget* previous = nullptr;
     for (const std::string_view name : facts::kTabOrder) {
-        QWidget* control = findChild<QWidget*>(NameOf(name));
-        if (previous) setTabOrder(previous, control);
-        previous = control;
+        if (previous) setTabOrder(previous, Control(name));
+        previous = Control(name);
     }
-    command1_->setFocus();
+    Control(facts::kTabOrder.front())->setFocus();
 
     FitCaptionFont();
 
@@ -152,11 +108,46 @@ Velmoric::Velmoric(const std::function<QStringList()>& driveRoots, QWidget* pare
     shownDrive_ = drive1_->currentIndex();
 
     connect(drive1_, &DriveList::Change, this, &Velmoric::ChangeDrive);
-    connect(command1_, &QPushButton::clicked, this, &Velmoric::Convert);
-    connect(command2_, &QPushButton::clicked, this, &Velmoric::Exit);
+    connect(static_cast<QPushButton*>(Control("Command1")), &QPushButton::clicked, this, &Velmoric::Convert);
+    connect(static_cast<QPushButton*>(Control("Command2")), &QPushButton::clicked, this, &Velmoric::Exit);
 }
 
 Velmoric::~Velmoric() = default;
+
+// Makes each control of the table, in the table's order, as its kind asks.
+void Velmoric::CreateControls(const std::function<QStringList()>& driveRoots) {
+    for (std::size_t i = 0; i < facts::kControls.size(); ++i) {
+        const facts::Control& fact = facts::kControls[i];
+        const QString caption = FromUtf8(fact.caption);
+        QWidget* control = nullptr;
+        switch (fact.kind) {
+            case facts::Kind::DriveList:
+                control = drive1_ = new DriveList(driveRoots, this);
+                break;
+            case facts::Kind::FolderList:
+                control = dir1_ = new FolderList(this);
+                break;
+            case facts::Kind::Label: {
+                auto* label = new QLabel(caption, this);
+                label->setTextFormat(Qt::PlainText);
+                control = label;
+                break;
+            }
+            case facts::Kind::TextBox:
+                control = new QLineEdit(this);
+                break;
+            case facts::Kind::PushButton: {
+                // Neither button is the default: Enter presses neither.
+                auto* button = new QPushButton(caption, this);
+                button->setAutoDefault(false);
+                button->setDefault(false);
+                control = button;
+                break;
+            }
+        }
+        controls_[i] = Placed(control, fact);
+    }
+}
 
 // The system's interface font with Japanese fallbacks, at the largest pixel
 // size not above its own at which every caption fits its control whole.
@@ -164,10 +155,15 @@ void Velmoric::FitCaptionFont() {
     QFont font = QApplication::font(this);
     QStringList families = font.families();
     if (families.isEmpty()) families << font.family();
-    families << kJapaneseFallbacks;
+    for (const std::string_view face : facts::kJapaneseFaces) families << FromUtf8(face);
     font.setFamilies(families);
 
-    const QList<const QWidget*> captioned = {label1_, label2_, label3_, label4_, label5_, command1_, command2_};
+    QList<const QWidget*> captioned;
+    for (const facts::Control& fact : facts::kControls) {
+        if (fact.kind == facts::Kind::Label || fact.kind == facts::Kind::PushButton) {
+            captioned << Control(fact.name);
+        }
+    }
     const auto captionOf = [](const QWidget* control) {
         if (const auto* label = qobject_cast<const QLabel*>(control)) return label->text();
         return static_cast<const QPushButton*>(control)->text();
@@ -181,7 +177,7 @@ void Velmoric::FitCaptionFont() {
         return true;
     };
 
-    for (int size = QFontInfo(font).pixelSize(); size >= kSmallestPixelSize; --size) {
+    for (int size = QFontInfo(font).pixelSize(); size >= facts::kSmallestCaptionPixels; --size) {
         font.setPixelSize(size);
         if (allFit(font)) break;
     }
@@ -189,8 +185,7 @@ void Velmoric::FitCaptionFont() {
 }
 
 std::string Velmoric::BoxText(Box box) const {
-    const QLineEdit* boxes[] = {text1_, text2_, text3_, text4_, text5_};
-    return boxes[static_cast<int>(box)]->text().toStdString();
+    return static_cast<const QLineEdit*>(Control(facts::ControlOf(box)))->text().toStdString();
 }
 
 std::string Velmoric::FolderPath() const { return dir1_->Path().toStdString(); }

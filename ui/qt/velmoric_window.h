@@ -4,13 +4,12 @@
 
 #include <QStringList>
 #include <QWidget>
+#include <array>
 #include <functional>
+#include <string_view>
 
 #include "convert.h"
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
+#include "window_facts.h"
 
 namespace velmoric::qt {
 
@@ -26,31 +25,25 @@ public:
     explicit Velmoric(const std::function<QStringList()>& driveRoots = {}, QWidget* parent = nullptr);
     ~Velmoric() override;
 
+    // The control of the window's table called name.
+    QWidget* Control(std::string_view name) const { return controls_[facts::IndexOf(name)]; }
+
     // The command's view of the window.
     std::string BoxText(Box box) const override;
     std::string FolderPath() const override;
     void ShowMessage(const std::string& text) override;
 
 private:
+    void CreateControls(const std::function<QStringList()>& driveRoots);
     void Convert();
     void Exit();
     void ChangeDrive();
     void FitCaptionFont();
 
-    DriveList* drive1_;
-    FolderList* dir1_;
-    QLabel* label1_;
-    QLabel* label2_;
-    QLabel* label3_;
-    QLabel* label4_;
-    QLabel* label5_;
-    QLineEdit* text1_;
-    QLineEdit* text2_;
-    QLineEdit* text3_;
-    QLineEdit* text4_;
-    QLineEdit* text5_;
-    QPushButton* command1_;
-    QPushButton* command2_;
+    // In the order of the table; each owned by the window.
+    std::array<QWidget*, facts::kControls.size()> controls_{};
+    DriveList* drive1_ = nullptr;
+    FolderList* dir1_ = nullptr;
     // The drive that the folder list was last moved to.
     int shownDrive_ = 0;
 };

@@ -4,6 +4,8 @@
 #include <cstdlib>
 
 #include "dpi.h"
+#include "text.h"
+#include "window_facts.h"
 
 namespace velmoric::win32 {
 
@@ -26,9 +28,6 @@ private:
     HGDIOBJ old_;
 };
 
-// Below this size at 96 DPI the captions would not be legible anyway.
-constexpr int kSmallestHeight = 8;
-
 bool AllFit(HFONT font, const std::vector<Caption>& captions) {
     for (const Caption& caption : captions) {
         const SIZE extent = TextExtent(font, caption.text);
@@ -48,9 +47,10 @@ LOGFONTW ChooseFace(UINT dpi, const std::wstring& allCaptions) {
         return complete;
     };
     if (shows(message)) return message;
-    for (const wchar_t* face : kJapaneseFaces) {
+    // Tried in this order when the message font cannot show the captions.
+    for (const std::string_view face : facts::kJapaneseFaces) {
         LOGFONTW candidate = message;
-        wcsncpy(candidate.lfFaceName, face, LF_FACESIZE - 1);
+        wcsncpy(candidate.lfFaceName, Utf8ToWide(face).c_str(), LF_FACESIZE - 1);
         candidate.lfFaceName[LF_FACESIZE - 1] = L'\0';
         candidate.lfCharSet = DEFAULT_CHARSET;
         if (shows(candidate)) return candidate;
@@ -96,7 +96,7 @@ HFONT MakeCaptionFont(UINT dpi, const std::vector<Caption>& captions) {
     for (const Caption& caption : captions) allCaptions += caption.text;
     LOGFONTW font = ChooseFace(dpi, allCaptions);
 
-    const int smallest = Scale(kSmallestHeight, dpi);
+    const int smallest = Scale(facts::kSmallestCaptionPixels, dpi);
     // 0 asks for the default size: 9 points.
     if (font.lfHeight == 0) font.lfHeight = -MulDiv(9, static_cast<int>(dpi), 72);
     // Sizes as character heights, the form the system gives.

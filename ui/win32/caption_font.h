@@ -12,12 +12,6 @@
 
 namespace velmoric::win32 {
 
-// Tried in this order when the message font cannot show the captions.
-inline constexpr const wchar_t* kJapaneseFaces[] = {
-    L"Yu Gothic UI", L"Meiryo UI", L"MS UI Gothic", L"Noto Sans CJK JP", L"Source Han Sans JP",
-    L"IPAPGothic",   L"VL PGothic", L"TakaoPGothic", L"Meiryo",          L"MS PGothic",
-};
-
 // A caption and the space its control gives it, in pixels.
 struct Caption {
     std::wstring text;

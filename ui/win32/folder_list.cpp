@@ -16,13 +16,8 @@ namespace {
 
 constexpr UINT_PTR kSubclassId = 1;
 
-// Rows put in order before the list first draws: more than a screen holds.
-constexpr std::size_t kFirstRows = 64;
 // Posted to the list once it has been drawn, to put the other rows in order.
 constexpr UINT kFinishOrderMessage = WM_APP + 1;
-// Below this many subfolders ordering them all takes a few milliseconds and
-// is done at once.
-constexpr std::size_t kOrderApartFrom = 1000;
 
 bool IsDot(const wchar_t* name) {
     return name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0'));
@@ -133,21 +128,8 @@ bool FolderList::SetPath(std::wstring_view path) {
     if (!subfolders) return false;
 
     chain_ = ChainOf(folder);
-    subfolders_ = std::move(*subfolders);
+    subfolders_.Reset(std::move(*subfolders));
     path_ = std::move(folder);
-    // Ordering ten thousand names takes longer than showing the window: the
-    // first screen's worth goes first, the rest once the list has been drawn
-    // (or as soon as one of them is read). Everything after the first rows
-    // is at least as late in the order as they are, so the rest is ordered
-    // on its own.
-    if (subfolders_.size() < kOrderApartFrom) {
-        std::sort(subfolders_.begin(), subfolders_.end(), ExplorerOrder);
-        orderedFirst_ = subfolders_.size();
-    } else {
-        std::partial_sort(subfolders_.begin(), subfolders_.begin() + static_cast<std::ptrdiff_t>(kFirstRows),
-                          subfolders_.end(), ExplorerOrder);
-        orderedFirst_ = kFirstRows;
-    }
     SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
     SendMessageW(list_, LB_SETCOUNT, static_cast<WPARAM>(Count()), 0);
     SendMessageW(list_, LB_SETTOPINDEX, 0, 0);
@@ -161,7 +143,7 @@ bool FolderList::SetPath(std::wstring_view path) {
 std::wstring FolderList::TextAt(int row) const {
     if (row < 0 || row >= Count()) return {};
     const auto index = static_cast<std::size_t>(row);
-    if (index >= chain_.size()) return Subfolder(index - chain_.size());
+    if (index >= chain_.size()) return subfolders_.at(index - chain_.size());
     if (index == 0) return chain_[0];
     const std::wstring& folder = chain_[index];
     return folder.substr(folder.rfind(L'\\') + 1);
@@ -171,18 +153,7 @@ std::wstring FolderList::FolderAt(int row) const {
     if (row < 0 || row >= Count()) return {};
     const auto index = static_cast<std::size_t>(row);
     if (index < chain_.size()) return chain_[index];
-    return JoinPath(path_, Subfolder(index - chain_.size()));
-}
-
-const std::wstring& FolderList::Subfolder(std::size_t index) const {
-    if (index >= orderedFirst_) FinishOrder();
-    return subfolders_[index];
-}
-
-void FolderList::FinishOrder() const {
-    if (orderedFirst_ >= subfolders_.size()) return;
-    std::sort(subfolders_.begin() + static_cast<std::ptrdiff_t>(orderedFirst_), subfolders_.end(), ExplorerOrder);
-    orderedFirst_ = subfolders_.size();
+    return JoinPath(path_, subfolders_.at(index - chain_.size()));
 }
 
 int FolderList::DepthAt(int row) const {
@@ -201,7 +172,7 @@ void FolderList::SetFont(HFONT font, UINT dpi) {
     glyphSize_ = SystemMetric(SM_CXSMICON, dpi);
     openGlyph_ = FolderGlyph(true, glyphSize_);
     closedGlyph_ = FolderGlyph(false, glyphSize_);
-    indent_ = Scale(8, dpi);
+    indent_ = Scale(facts::kFolderIndentPixels, dpi);
     padding_ = Scale(2, dpi);
 
     const HDC dc = GetDC(list_);
@@ -281,11 +252,11 @@ LRESULT CALLBACK FolderList::ListProc(HWND list, UINT message, WPARAM wParam, LP
         }
         case WM_PAINT: {
             const LRESULT result = DefSubclassProc(list, message, wParam, lParam);
-            if (folders.orderedFirst_ < folders.subfolders_.size()) PostMessageW(list, kFinishOrderMessage, 0, 0);
+            if (!folders.subfolders_.Finished()) PostMessageW(list, kFinishOrderMessage, 0, 0);
             return result;
         }
         case kFinishOrderMessage:
-            folders.FinishOrder();
+            folders.subfolders_.Finish();
             return 0;
         case WM_NCDESTROY:
             RemoveWindowSubclass(list, ListProc, kSubclassId);

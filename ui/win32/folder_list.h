@@ -13,10 +13,17 @@
 #include <string_view>
 #include <vector>
 
+#include "lazy_order.h"
+#include "window_facts.h"
+
 namespace velmoric::win32 {
 
 // Explorer's order of names: letter case aside, runs of digits by value.
 bool ExplorerOrder(const std::wstring& a, const std::wstring& b);
+
+struct ExplorerLess {
+    bool operator()(const std::wstring& a, const std::wstring& b) const { return ExplorerOrder(a, b); }
+};
 
 class FolderList {
 public:
@@ -58,25 +65,17 @@ private:
     static LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                      DWORD_PTR self);
     void DestroyGlyphs();
-    // The subfolder at index, once it is in its place.
-    const std::wstring& Subfolder(std::size_t index) const;
-    // Puts every subfolder in its place.
-    void FinishOrder() const;
 
     HWND list_ = nullptr;
     std::wstring path_;
     std::vector<std::wstring> chain_;
-    // The first rows of subfolders_ are put in order at once, enough for
-    // the first screen; in a large folder the rest once the list has been
-    // drawn. Rows from orderedFirst_ on are read only once they are in
-    // order.
-    mutable std::vector<std::wstring> subfolders_;
-    mutable std::size_t orderedFirst_ = 0;
+    // Put in order lazily, the rest once the list has been drawn.
+    facts::LazyOrder<std::wstring, ExplorerLess> subfolders_;
     std::function<void()> onChange_;
     HICON openGlyph_ = nullptr;
     HICON closedGlyph_ = nullptr;
     int glyphSize_ = 16;
-    int indent_ = 8;
+    int indent_ = facts::kFolderIndentPixels;
     int padding_ = 2;
 };
 

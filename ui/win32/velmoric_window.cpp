@@ -24,10 +24,6 @@ const std::wstring& ClassName() {
     return name;
 }
 
-std::size_t IndexOf(std::string_view name) {
-    return static_cast<std::size_t>(ControlId(name) - kFirstControlId);
-}
-
 // The table's controls in the order of their tab indices: created in this
 // order, they stand in it for the dialog manager too.
 std::vector<const facts::Control*> InTabIndexOrder() {
@@ -118,7 +114,7 @@ Velmoric::~Velmoric() {
     if (smallIcon_) DestroyIcon(smallIcon_);
 }
 
-HWND Velmoric::Control(std::string_view name) const { return controls_[IndexOf(name)]; }
+HWND Velmoric::Control(std::string_view name) const { return controls_[facts::IndexOf(name)]; }
 
 void Velmoric::CreateControls(const DriveSource& driveRoots) {
     for (const facts::Control* control : InTabIndexOrder()) {
@@ -154,7 +150,7 @@ void Velmoric::CreateControls(const DriveSource& driveRoots) {
                 SetWindowSubclass(handle, PlainButtonProc, 1, 0);
                 break;
         }
-        controls_[IndexOf(control->name)] = handle;
+        controls_[facts::IndexOf(control->name)] = handle;
     }
 }
 
@@ -206,8 +202,7 @@ void Velmoric::SetIcons(UINT dpi) {
 }
 
 std::string Velmoric::BoxText(Box box) const {
-    static constexpr std::string_view names[] = {"Text1", "Text2", "Text3", "Text4", "Text5"};
-    const HWND edit = Control(names[static_cast<int>(box)]);
+    const HWND edit = Control(facts::ControlOf(box));
     const int length = GetWindowTextLengthW(edit);
     std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
     text.resize(static_cast<std::size_t>(GetWindowTextW(edit, text.data(), length + 1)));

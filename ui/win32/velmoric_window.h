@@ -26,12 +26,7 @@ inline constexpr DWORD kWindowExStyle = WS_EX_CONTROLPARENT;
 // Control IDs follow the table, well clear of IDOK and IDCANCEL, which the
 // dialog manager sends for Enter and Esc.
 inline constexpr int kFirstControlId = 100;
-constexpr int ControlId(std::string_view name) {
-    for (std::size_t i = 0; i < facts::kControls.size(); ++i) {
-        if (facts::kControls[i].name == name) return kFirstControlId + static_cast<int>(i);
-    }
-    throw "no control of that name";
-}
+constexpr int ControlId(std::string_view name) { return kFirstControlId + static_cast<int>(facts::IndexOf(name)); }
 
 class Velmoric final : public ConvertWindow {
 public:
