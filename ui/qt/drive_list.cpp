@@ -1,11 +1,11 @@
-#include "drive_list.h"
+#include "qt/drive_list.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStorageInfo>
 #include <algorithm>
 
-#include "file_order.h"
+#include "qt/file_order.h"
 
 namespace velmoric::qt {
 

@@ -1,4 +1,4 @@
-#include "file_order.h"
+#include "qt/file_order.h"
 
 namespace velmoric::qt {
 

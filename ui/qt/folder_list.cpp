@@ -1,4 +1,4 @@
-#include "folder_list.h"
+#include "qt/folder_list.h"
 
 #include <QAbstractListModel>
 #include <QDir>
@@ -17,7 +17,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include "file_order.h"
+#include "qt/file_order.h"
 #include "lazy_order.h"
 #include "window_facts.h"
 

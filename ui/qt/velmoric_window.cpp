@@ -1,4 +1,4 @@
-#include "velmoric_window.h"
+#include "qt/velmoric_window.h"
 
 #include <QApplication>
 #include <QDir>
@@ -13,9 +13,9 @@
 #include <QTextLayout>
 #include <cmath>
 
-#include "drive_list.h"
-#include "folder_list.h"
-#include "message_box.h"
+#include "qt/drive_list.h"
+#include "qt/folder_list.h"
+#include "qt/message_box.h"
 #include "window_facts.h"
 
 // Resources must be registered outside any namespace.

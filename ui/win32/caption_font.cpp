@@ -1,10 +1,10 @@
-#include "caption_font.h"
+#include "win32/caption_font.h"
 
 #include <cwchar>
 #include <cstdlib>
 
-#include "dpi.h"
-#include "text.h"
+#include "win32/dpi.h"
+#include "win32/text.h"
 #include "window_facts.h"
 
 namespace velmoric::win32 {

@@ -1,11 +1,11 @@
-#include "drive_list.h"
+#include "win32/drive_list.h"
 
 #include <algorithm>
 #include <cwctype>
 
 #include <commctrl.h>
 
-#include "paths.h"
+#include "win32/paths.h"
 
 namespace velmoric::win32 {
 

@@ -1,4 +1,4 @@
-#include "folder_list.h"
+#include "win32/folder_list.h"
 
 #include <commctrl.h>
 #include <shellapi.h>
@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "dpi.h"
-#include "paths.h"
+#include "win32/dpi.h"
+#include "win32/paths.h"
 
 namespace velmoric::win32 {
 

@@ -1,9 +1,9 @@
-#include "message_box.h"
+#include "win32/message_box.h"
 
 #include <string>
 #include <utility>
 
-#include "text.h"
+#include "win32/text.h"
 #include "window_facts.h"
 
 namespace velmoric::win32 {

@@ -1,4 +1,4 @@
-#include "paths.h"
+#include "win32/paths.h"
 
 #include <windows.h>
 #include <shlwapi.h>

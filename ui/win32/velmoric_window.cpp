@@ -1,16 +1,16 @@
-#include "velmoric_window.h"
+#include "win32/velmoric_window.h"
 
 #include <commctrl.h>
 
 #include <algorithm>
 #include <vector>
 
-#include "caption_font.h"
-#include "dpi.h"
-#include "message_box.h"
-#include "paths.h"
+#include "win32/caption_font.h"
+#include "win32/dpi.h"
+#include "win32/message_box.h"
+#include "win32/paths.h"
 #include "resource.h"
-#include "text.h"
+#include "win32/text.h"
 
 namespace velmoric::win32 {
 

@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "convert.h"
-#include "drive_list.h"
-#include "folder_list.h"
+#include "win32/drive_list.h"
+#include "win32/folder_list.h"
 #include "window_facts.h"
 
 namespace velmoric::win32 {
