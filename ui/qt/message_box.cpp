@@ -3,23 +3,21 @@
 #include <QMessageBox>
 #include <utility>
 
+#include "presenter_slot.h"
 #include "window_facts.h"
 
 namespace velmoric::qt {
 
 namespace {
 
-MessagePresenter& Presenter() {
-    static MessagePresenter presenter = ShowStandardMessageBox;
-    return presenter;
+facts::PresenterSlot<MessagePresenter>& Presenter() {
+    static facts::PresenterSlot<MessagePresenter> slot(ShowStandardMessageBox);
+    return slot;
 }
 
 }  // namespace
 
-MessagePresenter SetMessagePresenter(MessagePresenter presenter) {
-    if (!presenter) presenter = ShowStandardMessageBox;
-    return std::exchange(Presenter(), std::move(presenter));
-}
+MessagePresenter SetMessagePresenter(MessagePresenter presenter) { return Presenter().Replace(std::move(presenter)); }
 
 void ShowStandardMessageBox(QWidget* parent, const QString& title, const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
@@ -29,8 +27,7 @@ void ShowStandardMessageBox(QWidget* parent, const QString& title, const QString
 }
 
 void ShowMessageBox(QWidget* parent, const QString& text) {
-    // A copy, so that a presenter may replace itself while it runs.
-    const MessagePresenter presenter = Presenter();
+    const MessagePresenter presenter = Presenter().Current();
     static const QString title =
         QString::fromUtf8(facts::kMessageTitle.data(), static_cast<qsizetype>(facts::kMessageTitle.size()));
     presenter(parent, title, text);

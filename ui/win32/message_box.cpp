@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "presenter_slot.h"
 #include "win32/text.h"
 #include "window_facts.h"
 
@@ -10,17 +11,14 @@ namespace velmoric::win32 {
 
 namespace {
 
-MessagePresenter& Presenter() {
-    static MessagePresenter presenter = ShowStandardMessageBox;
-    return presenter;
+facts::PresenterSlot<MessagePresenter>& Presenter() {
+    static facts::PresenterSlot<MessagePresenter> slot(ShowStandardMessageBox);
+    return slot;
 }
 
 }  // namespace
 
-MessagePresenter SetMessagePresenter(MessagePresenter presenter) {
-    if (!presenter) presenter = ShowStandardMessageBox;
-    return std::exchange(Presenter(), std::move(presenter));
-}
+MessagePresenter SetMessagePresenter(MessagePresenter presenter) { return Presenter().Replace(std::move(presenter)); }
 
 void ShowStandardMessageBox(HWND owner, std::wstring_view title, std::wstring_view text) {
     const std::wstring ownTitle(title);
@@ -29,8 +27,7 @@ void ShowStandardMessageBox(HWND owner, std::wstring_view title, std::wstring_vi
 }
 
 void ShowMessageBox(HWND owner, std::wstring_view text) {
-    // A copy, so that a presenter may replace itself while it runs.
-    const MessagePresenter presenter = Presenter();
+    const MessagePresenter presenter = Presenter().Current();
     static const std::wstring title = Utf8ToWide(facts::kMessageTitle);
     presenter(owner, title, text);
 }
