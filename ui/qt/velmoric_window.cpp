@@ -158,20 +158,11 @@ void Velmoric::FitCaptionFont() {
     for (const std::string_view face : facts::kJapaneseFaces) families << FromUtf8(face);
     font.setFamilies(families);
 
-    QList<const QWidget*> captioned;
-    for (const facts::Control& fact : facts::kControls) {
-        if (fact.kind == facts::Kind::Label || fact.kind == facts::Kind::PushButton) {
-            captioned << Control(fact.name);
-        }
-    }
-    const auto captionOf = [](const QWidget* control) {
-        if (const auto* label = qobject_cast<const QLabel*>(control)) return label->text();
-        return static_cast<const QPushButton*>(control)->text();
-    };
-    const auto allFit = [&](const QFont& candidate) {
-        for (const QWidget* control : captioned) {
-            const QSize extent = CaptionExtent(candidate, captionOf(control));
-            const QSize room = CaptionRoom(control);
+    const auto allFit = [this](const QFont& candidate) {
+        for (const facts::Control& fact : facts::kControls) {
+            if (fact.kind != facts::Kind::Label && fact.kind != facts::Kind::PushButton) continue;
+            const QSize extent = CaptionExtent(candidate, FromUtf8(fact.caption));
+            const QSize room = CaptionRoom(Control(fact.name));
             if (extent.width() > room.width() || extent.height() > room.height()) return false;
         }
         return true;
