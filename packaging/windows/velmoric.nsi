@@ -12,8 +12,11 @@
 ;   STAGE       the folder holding the stripped velmoric.exe and PreData.txt
 ;   ICON        the program's icon (.ico)
 ;   OUTFILE     the setup program to write
+;
 ; and, to sign the uninstaller and the setup program:
-;   SIGN        a command that signs the file it is given in place
+;   SIGN          a command that signs the file it is given in place
+; or, for the test that reads the setup's texts:
+;   UNCOMPRESSED  stores everything as it is
 
 !ifndef VERSION | VI_VERSION | STAGE | ICON | OUTFILE
   !error "VERSION, VI_VERSION, STAGE, ICON and OUTFILE must be defined"
@@ -21,7 +24,11 @@
 
 Unicode true
 Target amd64-unicode
-SetCompressor /SOLID lzma
+!ifdef UNCOMPRESSED
+  SetCompress off
+!else
+  SetCompressor /SOLID lzma
+!endif
 RequestExecutionLevel user
 ManifestDPIAware true
 

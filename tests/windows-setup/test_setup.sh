@@ -172,6 +172,25 @@ check "icotool lists the window's three images, then 24, 48 and 256 pixels" same
 --icon --index=6 --width=256 --height=256 --bit-depth=32 --palette-size=0" \
   "$(icotool -l resources/icons/velmoric.ico)"
 check "setup program is signed" signed "$setup"
+# The word for "computer" on every page of the setup and the uninstaller:
+# Windows' own, コンピューター. Their texts, built uncompressed, are read.
+computer_word() {
+  makensis -V1 -WX -INPUTCHARSET UTF8 -DUNCOMPRESSED \
+    -DVERSION="$version" -DVI_VERSION="$version.0" -DSTAGE="$root/build-windows-package/stage" \
+    -DICON="$root/resources/icons/velmoric.ico" -DOUTFILE="$work/uncompressed-setup.exe" \
+    packaging/windows/velmoric.nsi >/dev/null || return 1
+  python3 - "$work/uncompressed-setup.exe" <<'EOF'
+import re
+import sys
+data = open(sys.argv[1], "rb").read()
+text = data.decode("utf-16-le", "replace") + data[1:].decode("utf-16-le", "replace")
+short = len(re.findall("コンピュータ(?!ー)", text))
+long = text.count("コンピューター")
+print(f"  コンピューター {long} times, コンピュータ alone {short} times")
+sys.exit(0 if long and not short else 1)
+EOF
+}
+check "the setup's texts say コンピューター, never コンピュータ" computer_word
 check "packed velmoric.exe is signed" signed "$packed_exe"
 
 echo "== first install (/S) =="
