@@ -58,7 +58,8 @@ check "the metainfo's id and launchable name the desktop entry" \
   grep -q "<id>$app_id</id>.*<launchable type=\"desktop-id\">$app_id.desktop</launchable>" <(tr -d '\n' <"$metainfo")
 check "the metainfo lists this release" grep -q "<release version=\"$version\" date=\"" "$metainfo"
 
-# The documents: copyright, changelog, manual pages in English and Japanese.
+# The documents: copyright, changelog, manual pages in English and Japanese,
+# the user guide.
 doc=$root/usr/share/doc/velmoric
 check "the copyright file is machine-readable" grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$doc/copyright"
 check "the changelog begins with this version" grep -q "^velmoric ($version) " <(zcat "$doc/changelog.gz")
@@ -66,6 +67,7 @@ for page in man1/velmoric.1.gz man1/velmoric-start.1.gz ja/man1/velmoric.1.gz ja
   check "the manual page $page" test -s "$root/usr/share/man/$page"
 done
 check "the Japanese manual page is in Japanese" grep -q '^\.SH 説明' <(zcat "$root/usr/share/man/ja/man1/velmoric.1.gz")
+check "the user guide and its pictures" test -s "$doc/guide.ja.md" -a -s "$doc/window.png" -a -s "$doc/drawing.png"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 for needed in libqt6widgets6 qt6-qpa-plugins fonts-noto-cjk; do
