@@ -4,15 +4,31 @@
 
 #include "win32/velmoric_window.h"
 
+namespace {
+
+// Held for as long as the program runs. The setup program and the
+// uninstaller look for it by this name (packaging/windows/velmoric.nsi) and
+// ask for Velmoric to be closed before they replace or remove it.
+constexpr wchar_t kRunningMutex[] = L"Velmoric.Running";
+
+}  // namespace
+
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
+    const HANDLE running = CreateMutexW(nullptr, FALSE, kRunningMutex);
     // A drive without a disc fails quietly; Windows asks for none.
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
 
-    velmoric::win32::Velmoric window({}, instance);
-    if (!window.Handle()) return 1;
-    ShowWindow(window.Handle(), show);
-    UpdateWindow(window.Handle());
-    return velmoric::win32::RunMessageLoop(window.Handle());
+    int result = 1;
+    {
+        velmoric::win32::Velmoric window({}, instance);
+        if (window.Handle()) {
+            ShowWindow(window.Handle(), show);
+            UpdateWindow(window.Handle());
+            result = velmoric::win32::RunMessageLoop(window.Handle());
+        }
+    }
+    if (running) CloseHandle(running);
+    return result;
 }

@@ -12,6 +12,11 @@
 ;   STAGE       the folder holding the stripped velmoric.exe and PreData.txt
 ;   ICON        the program's icon (.ico)
 ;   OUTFILE     the setup program to write
+;
+; and, to sign the uninstaller and the setup program:
+;   SIGN          a command that signs the file it is given in place
+; or, for the test that reads the setup's texts:
+;   UNCOMPRESSED  stores everything as it is
 
 !ifndef VERSION | VI_VERSION | STAGE | ICON | OUTFILE
   !error "VERSION, VI_VERSION, STAGE, ICON and OUTFILE must be defined"
@@ -19,7 +24,11 @@
 
 Unicode true
 Target amd64-unicode
-SetCompressor /SOLID lzma
+!ifdef UNCOMPRESSED
+  SetCompress off
+!else
+  SetCompressor /SOLID lzma
+!endif
 RequestExecutionLevel user
 ManifestDPIAware true
 
@@ -29,6 +38,16 @@ ManifestDPIAware true
 ; program and, unless the user chooses another folder, the drawings go.
 !define WORK_DIR "$DOCUMENTS\${PRODUCT}"
 !define SHORTCUT "$SMPROGRAMS\${PRODUCT}.lnk"
+; The named mutex that velmoric.exe holds while it runs (app/win_main.cpp).
+!define RUNNING_MUTEX "Velmoric.Running"
+; The exit code of a setup or uninstall that stopped because Velmoric was
+; running (NSIS's own for "aborted by the script").
+!define EXIT_RUNNING 2
+
+!ifdef SIGN
+  !uninstfinalize '"${SIGN}" "%1"' = 0
+  !finalize '"${SIGN}" "%1"' = 0
+!endif
 
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"
@@ -41,6 +60,7 @@ ShowUninstDetails nevershow
 
 !include MUI2.nsh
 !include FileFunc.nsh
+!include LogicLib.nsh
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
@@ -62,8 +82,12 @@ Velmoric は、スクリューコンベヤの羽根の展開図を DXF ファイ
 「完了」をクリックしてセットアップを閉じてください。"
 !define MUI_FINISHPAGE_RUN
 !define MUI_FINISHPAGE_RUN_FUNCTION StartProgram
+; NSIS's Japanese texts say コンピュータ; Windows says コンピューター, and so do
+; all of the setup's texts.
+!define MUI_FINISHPAGE_TEXT_REBOOT "Velmoric のインストールを完了するには、このコンピューターを再起動する必要があります。今すぐ再起動しますか？"
 !insertmacro MUI_PAGE_FINISH
 
+!define MUI_PAGE_HEADER_SUBTEXT "Velmoric をこのコンピューターから削除します。"
 !define MUI_UNCONFIRMPAGE_TEXT_TOP "作業フォルダー「ドキュメント\Velmoric」のテンプレートと図面は削除しません。"
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
@@ -79,7 +103,43 @@ VIAddVersionKey /LANG=${LANG_JAPANESE} "CompanyName" "${PRODUCT}"
 VIAddVersionKey /LANG=${LANG_JAPANESE} "FileDescription" "${PRODUCT} ${VERSION} セットアップ"
 VIAddVersionKey /LANG=${LANG_JAPANESE} "LegalCopyright" "${PRODUCT}"
 
+; A running velmoric.exe cannot be replaced or removed. The setup program
+; and the uninstaller look for it before they show a page and again before
+; they change anything, and ask for it to be closed: 再試行 looks again,
+; キャンセル ends them with nothing changed. Silent (/S), they end at once
+; with EXIT_RUNNING.
+!macro CLOSE_VELMORIC_FIRST UN WHAT
+  Function ${UN}CloseVelmoricFirst
+    look:
+      System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w "${RUNNING_MUTEX}") p .r0'
+      ${If} $0 = 0
+        Return
+      ${EndIf}
+      System::Call 'kernel32::CloseHandle(p r0)'
+      IfSilent stop
+      MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "Velmoric が起動しています。$\r$\n$\r$\n\
+Velmoric を終了してから「再試行」をクリックしてください。\
+「キャンセル」をクリックすると、何も変更せずに${WHAT}を終了します。" IDRETRY look
+    stop:
+      SetErrorLevel ${EXIT_RUNNING}
+      Quit
+  FunctionEnd
+!macroend
+!insertmacro CLOSE_VELMORIC_FIRST "" "セットアップ"
+!insertmacro CLOSE_VELMORIC_FIRST "un." "アンインストール"
+
+Function .onInit
+  Call CloseVelmoricFirst
+FunctionEnd
+
+Function un.onInit
+  Call un.CloseVelmoricFirst
+FunctionEnd
+
 Section
+  ; Velmoric may have been started while the pages were shown.
+  Call CloseVelmoricFirst
+  ; The program first: if it cannot be written, nothing else has changed.
   SetOutPath "$INSTDIR"
   File "${STAGE}/velmoric.exe"
   WriteUninstaller "$INSTDIR\uninstall.exe"
@@ -118,7 +178,14 @@ FunctionEnd
 ; folder keeps its template and drawings, and the program folder goes only
 ; when nothing else is left in it.
 Section "Uninstall"
+  Call un.CloseVelmoricFirst
+  ; The program first: if it cannot be removed, nothing else has been.
+  ClearErrors
   Delete "$INSTDIR\velmoric.exe"
+  ${If} ${Errors}
+    SetErrorLevel ${EXIT_RUNNING}
+    Abort "velmoric.exe を削除できません。Velmoric を終了してから、もう一度アンインストールしてください。"
+  ${EndIf}
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
   Delete "${SHORTCUT}"

@@ -1,5 +1,6 @@
-// The program file itself: its icon of three images, its manifest and its
-// version, read from velmoric.exe as Windows reads them.
+// The program file itself: its icon (the window's three images and larger
+// ones), its manifest and its version, read from velmoric.exe as Windows
+// reads them.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -39,21 +40,23 @@ protected:
     HMODULE program_ = nullptr;
 };
 
-TEST_F(ProgramTest, IconHasThreeImages16And32Pixels) {
-    // A group icon: a 6-byte header with the count, 14 bytes an image.
+TEST_F(ProgramTest, IconHasTheWindowsThreeImagesAndLargerOnes) {
+    // A group icon: a 6-byte header with the count, 14 bytes an image; a
+    // width of 0 is 256.
     const std::string_view group = Resource(RT_GROUP_ICON, MAKEINTRESOURCEW(VELMORIC_ICON));
     ASSERT_GE(group.size(), 6u);
     const auto* header = reinterpret_cast<const unsigned char*>(group.data());
     const int count = header[4] | header[5] << 8;
-    ASSERT_EQ(count, 3);
-    ASSERT_EQ(group.size(), 6u + 14u * 3u);
+    ASSERT_EQ(count, 6);
+    ASSERT_EQ(group.size(), 6u + 14u * 6u);
     std::vector<std::pair<int, int>> images;  // size, colours in bits
     for (int i = 0; i < count; ++i) {
         const unsigned char* entry = header + 6 + 14 * i;
-        images.emplace_back(entry[0], entry[6] | entry[7] << 8);
+        images.emplace_back(entry[0] ? entry[0] : 256, entry[6] | entry[7] << 8);
     }
     std::sort(images.begin(), images.end());
-    EXPECT_EQ(images, (std::vector<std::pair<int, int>>{{16, 4}, {32, 1}, {32, 4}}));
+    EXPECT_EQ(images,
+              (std::vector<std::pair<int, int>>{{16, 4}, {24, 4}, {32, 1}, {32, 4}, {48, 4}, {256, 32}}));
 }
 
 TEST_F(ProgramTest, ManifestAsksForPerMonitorDpiAndVisualStyles) {

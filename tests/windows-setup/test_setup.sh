@@ -1,23 +1,51 @@
 #!/usr/bin/env bash
-# Builds the Windows setup program and the portable zip (scripts/package-windows)
-# and proves them under Wine: in a fresh prefix of its own, the setup program
-# installs silently, installs again over a template the user changed, and is
-# uninstalled silently; each step is checked by what it leaves behind. Then
-# the zip's contents are checked. Prints a PASS or FAIL line for each check
-# and ends with "N passed, M failed"; exits non-zero on any failure.
+# Builds the Windows setup program and the portable zip (scripts/package-windows),
+# signed with a throwaway certificate that it makes itself, and proves them
+# under Wine: in a fresh prefix of its own, the setup program installs
+# silently, installs again over a template the user changed, refuses to
+# change anything while Velmoric runs, and is uninstalled silently; then an
+# older version (built unsigned) is installed and updated in place. Each step
+# is checked by what it leaves behind. Then the zip's contents are checked.
+# Prints a PASS or FAIL line for each check and ends with "N passed, M
+# failed"; exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 . scripts/lib/setup.sh
 . scripts/lib/wine.sh
 
-velmoric_install wine wine64 python3 unzip locales
+velmoric_install wine wine64 python3 unzip locales icoutils openssl osslsigncode xvfb xauth x11-utils
 velmoric_locale ja_JP.UTF-8
 started=$(date +%s)
 
-./scripts/package-windows
+# Everything the test writes goes below one temporary folder: the signing
+# certificate, the Wine prefix and the home folder its Documents and menu
+# entries point into.
+work=$(mktemp -d "${TMPDIR:-/tmp}/velmoric-setup-test.XXXXXX")
+cleanup() {
+  [ -z "${program_pid:-}" ] || kill "$program_pid" 2>/dev/null || true
+  [ -z "${WINEPREFIX:-}" ] || wineserver -k 2>/dev/null || true
+  velmoric_stop_xvfb
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+echo "== a throwaway code-signing certificate =="
+signer="Velmoric test signing"
+mkdir -p "$work/signing"
+printf 'throwaway\n' >"$work/signing/password"
+openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=$signer" \
+  -addext "extendedKeyUsage=codeSigning" \
+  -keyout "$work/signing/key.pem" -out "$work/signing/certificate.pem" 2>/dev/null
+openssl pkcs12 -export -inkey "$work/signing/key.pem" -in "$work/signing/certificate.pem" \
+  -passout "file:$work/signing/password" -out "$work/signing/certificate.pfx"
+
+VELMORIC_SIGN_PFX=$work/signing/certificate.pfx \
+  VELMORIC_SIGN_PASSWORD_FILE=$work/signing/password \
+  ./scripts/package-windows
+packaged=$(date +%s)
 
 root=$PWD
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-windows-package/velmoric/CMakeCache.txt)
+version=$(sed -n 's/^#define VELMORIC_VERSION_TEXT "\(.*\)"$/\1/p' build-windows-package/velmoric/resources/velmoric_version.h)
 setup=$root/dist/velmoric-$version-win64-setup.exe
 zip=$root/dist/velmoric-$version-win64.zip
 sample=$root/samples/PreData.txt
@@ -44,6 +72,8 @@ same() {
   echo "  $1: expected [$2], got [$3]"
   return 1
 }
+# not COMMAND...: true when COMMAND fails.
+not() { ! "$@" >/dev/null; }
 # abort WHY: stops the test where nothing after could be checked.
 abort() {
   echo "FAIL: $*"
@@ -52,17 +82,23 @@ abort() {
 }
 # field KEY < key=value lines: the value of KEY.
 field() { sed -n "s/^$1=//p"; }
+# signed FILE: osslsigncode finds the test certificate's signature on FILE and
+# the digest it signs is the file's. (The chain of a self-signed certificate
+# does not verify, so osslsigncode's own verdict is not asked for.)
+signed() {
+  local said current calculated
+  said=$(osslsigncode verify -in "$1" 2>&1)
+  current=$(sed -n 's/^Current message digest *: *\([0-9A-Fa-f]*\).*/\1/p' <<<"$said" | head -n 1)
+  calculated=$(sed -n 's/^Calculated message digest *: *\([0-9A-Fa-f]*\).*/\1/p' <<<"$said" | head -n 1)
+  if [ -n "$current" ] && [ "$current" = "$calculated" ] && grep -q "Subject: /CN=$signer\$" <<<"$said"; then
+    return 0
+  fi
+  echo "  $(basename "$1"): signed digest [$current], the file's [$calculated]"
+  return 1
+}
 
 echo "== Wine prefix =="
-# Everything Wine writes goes below one temporary folder: the prefix, and the
-# home folder its Documents and menu entries point into. No display: /S asks
-# nothing and shows nothing.
-work=$(mktemp -d "${TMPDIR:-/tmp}/velmoric-setup-test.XXXXXX")
-cleanup() {
-  wineserver -k 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# No display until Velmoric itself runs: /S asks nothing and shows nothing.
 export HOME=$work/home
 unset DISPLAY WAYLAND_DISPLAY XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME
 mkdir -p "$HOME/Documents"
@@ -126,6 +162,36 @@ check "setup program is 64-bit and asks for no administrator rights" setup_is_us
 icons=$(winfile icons resources/icons/velmoric.ico "$setup")
 check "setup program carries the program's icon ($(field found <<<"$icons") of $(field images <<<"$icons") images)" \
   same images "$(field images <<<"$icons")" "$(field found <<<"$icons")"
+check "the icon's 256-pixel image is a PNG" same "PNG images" 6 "$(field png <<<"$icons")"
+check "icotool lists the window's three images, then 24, 48 and 256 pixels" same "icotool -l" \
+  "--icon --index=1 --width=32 --height=32 --bit-depth=1 --palette-size=2
+--icon --index=2 --width=32 --height=32 --bit-depth=4 --palette-size=16
+--icon --index=3 --width=16 --height=16 --bit-depth=4 --palette-size=16
+--icon --index=4 --width=24 --height=24 --bit-depth=4 --palette-size=16
+--icon --index=5 --width=48 --height=48 --bit-depth=4 --palette-size=16
+--icon --index=6 --width=256 --height=256 --bit-depth=32 --palette-size=0" \
+  "$(icotool -l resources/icons/velmoric.ico)"
+check "setup program is signed" signed "$setup"
+# The word for "computer" on every page of the setup and the uninstaller:
+# Windows' own, コンピューター. Their texts, built uncompressed, are read.
+computer_word() {
+  makensis -V1 -WX -INPUTCHARSET UTF8 -DUNCOMPRESSED \
+    -DVERSION="$version" -DVI_VERSION="$version.0" -DSTAGE="$root/build-windows-package/stage" \
+    -DICON="$root/resources/icons/velmoric.ico" -DOUTFILE="$work/uncompressed-setup.exe" \
+    packaging/windows/velmoric.nsi >/dev/null || return 1
+  python3 - "$work/uncompressed-setup.exe" <<'EOF'
+import re
+import sys
+data = open(sys.argv[1], "rb").read()
+text = data.decode("utf-16-le", "replace") + data[1:].decode("utf-16-le", "replace")
+short = len(re.findall("コンピュータ(?!ー)", text))
+long = text.count("コンピューター")
+print(f"  コンピューター {long} times, コンピュータ alone {short} times")
+sys.exit(0 if long and not short else 1)
+EOF
+}
+check "the setup's texts say コンピューター, never コンピュータ" computer_word
+check "packed velmoric.exe is signed" signed "$packed_exe"
 
 echo "== first install (/S) =="
 check "setup /S ends with status 0" run "$setup" /S
@@ -141,6 +207,9 @@ installed_exe_is_stripped() {
 }
 check "installed velmoric.exe is the packed one" cmp -s "$packed_exe" "$inst/velmoric.exe"
 check "installed velmoric.exe is 64-bit and stripped" installed_exe_is_stripped
+check "installed uninstall.exe is signed" signed "$inst/uninstall.exe"
+# This version's uninstaller, to tell it from an older one's.
+cp "$inst/uninstall.exe" "$work/uninstall-$version.exe" 2>/dev/null
 check "working folder has the sample template byte for byte" cmp -s "$sample" "$workdir/PreData.txt"
 
 lnk=$(winfile lnk "$shortcut" cp932 2>&1 || true)
@@ -189,6 +258,48 @@ check "second install keeps the changed template" cmp -s "$own_template" "$workd
 check "second install replaces the program" cmp -s "$packed_exe" "$inst/velmoric.exe"
 check "second install keeps the drawings" test -f "$workdir/part.dxf"
 
+echo "== while Velmoric runs =="
+running_started=$(date +%s)
+velmoric_xvfb "$work/x"
+(cd "$workdir" && exec wine "$inst/velmoric.exe") >"$work/velmoric.log" 2>&1 &
+program_pid=$!
+window_shown() { xwininfo -root -tree 2>/dev/null | grep -q '"Velmoric Ver 1.00 by Ferrowby"'; }
+for _ in $(seq 300); do
+  window_shown && break
+  sleep 0.2
+done
+check "velmoric.exe runs and shows its window" window_shown
+# What an install or uninstall would change: the program folder, the
+# template, the shortcut and the uninstall entry.
+snapshot() {
+  (cd "$inst" && sha256sum -- *)
+  sha256sum "$workdir/PreData.txt" "$shortcut"
+  wine reg query "$key" 2>&1 | from_console
+}
+before=$(snapshot)
+# Straight through wine: the program keeps the prefix's server busy, and
+# neither stops and hands over to another process.
+status=0
+timeout 300 wine "$setup" /S || status=$?
+check "setup /S ends with status 2 while Velmoric runs" same status 2 "$status"
+check "setup /S changes nothing while Velmoric runs" same "what is installed" "$before" "$(snapshot)"
+# _?= runs the uninstaller where it is, so that its status is its own.
+status=0
+timeout 300 wine "$inst/uninstall.exe" /S "_?=$inst_win" || status=$?
+check "uninstaller /S ends with status 2 while Velmoric runs" same status 2 "$status"
+check "uninstaller /S changes nothing while Velmoric runs" same "what is installed" "$before" "$(snapshot)"
+# Closed as the user closes it, by its window.
+timeout 60 wine taskkill /im velmoric.exe >/dev/null 2>&1
+program_ended() { timeout 60 tail --pid="$program_pid" -f /dev/null; }
+check "Velmoric closes" program_ended
+program_pid=
+velmoric_stop_xvfb
+unset DISPLAY
+check "setup /S ends with status 0 once Velmoric is closed" run "$setup" /S
+check "that setup keeps the user's template" cmp -s "$own_template" "$workdir/PreData.txt"
+check "that setup leaves the program in place" cmp -s "$packed_exe" "$inst/velmoric.exe"
+running_time=$(($(date +%s) - running_started))
+
 echo "== uninstall (QuietUninstallString) =="
 quiet=$(reg_value QuietUninstallString)
 uninstaller=$(sed -n 's/^"\([^"]*\)" \/S$/\1/p' <<<"$quiet")
@@ -198,6 +309,37 @@ check "shortcut is gone" test ! -e "$shortcut"
 check "uninstall entry is gone" entry_absent
 check "working folder keeps the user's template" cmp -s "$own_template" "$workdir/PreData.txt"
 check "working folder keeps the drawings" test -f "$workdir/part.dxf"
+
+echo "== update from an older version =="
+update_started=$(date +%s)
+older=0.9.0
+older_out=$root/build-windows-package-$older
+older_log=$work/package-$older.log
+# Built without a certificate: unsigned, and the script says so.
+if ! ./scripts/package-windows --version "$older" >"$older_log" 2>&1; then
+  cat "$older_log"
+  abort "the setup program of version $older could not be built"
+fi
+older_setup=$older_out/dist/velmoric-$older-win64-setup.exe
+check "without a certificate the packages are built unsigned, and it says so" grep -q '^Unsigned' "$older_log"
+check "the unsigned setup program has no signature" not signed "$older_setup"
+check "setup $older /S ends with status 0" run "$older_setup" /S
+check "version $older is installed" same DisplayVersion "$older" "$(reg_value DisplayVersion)"
+check "version $older's velmoric.exe is installed" cmp -s "$older_out/stage/velmoric.exe" "$inst/velmoric.exe"
+cp "$own_template" "$workdir/PreData.txt"
+check "setup $version /S over $older ends with status 0" run "$setup" /S
+entries() {
+  wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s 2>/dev/null | from_console |
+    grep -c '^ *DisplayName \{4\}REG_SZ \{4\}Velmoric$'
+}
+check "one entry in the installed apps" same entries 1 "$(entries)"
+check "the entry has version $version" same DisplayVersion "$version" "$(reg_value DisplayVersion)"
+check "velmoric.exe is version $version's" cmp -s "$packed_exe" "$inst/velmoric.exe"
+check "uninstall.exe is version $version's" cmp -s "$work/uninstall-$version.exe" "$inst/uninstall.exe"
+check "no other file in the program folder" installed_files
+check "the update keeps the shop's template" cmp -s "$own_template" "$workdir/PreData.txt"
+check "the shortcut is there" test -f "$shortcut"
+update_time=$(($(date +%s) - update_started))
 
 echo "== portable zip =="
 check "zip holds PreData.txt, readme.txt and velmoric.exe" \
@@ -235,6 +377,9 @@ echo "== figures =="
 echo "velmoric.exe: $(stat -c %s "$packed_exe") bytes"
 echo "setup program: $setup_size bytes"
 echo "zip: $(stat -c %s "$zip") bytes"
+echo "packing, signed: $((packaged - started)) s"
+echo "while Velmoric runs: $running_time s"
+echo "update from $older (its build included): $update_time s"
 echo "time: $(($(date +%s) - started)) s"
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

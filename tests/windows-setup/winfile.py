@@ -8,7 +8,8 @@
   winfile.py pe FILE.exe       machine, subsystem, symbols and asked rights
   winfile.py icons FILE.ico FILE.exe
                                how many of the icon's images the program
-                               file carries byte for byte
+                               file carries byte for byte, and which of them
+                               (counted from 1) are PNG images
 
 Standard library only.
 """
@@ -131,7 +132,8 @@ def main():
     elif command == "icons" and len(files) == 2:
         images = icon_images(files[0])
         found = sum(1 for image in images if image in files[1])
-        fields = {"images": str(len(images)), "found": str(found)}
+        png = [str(i + 1) for i, image in enumerate(images) if image.startswith(b"\x89PNG\r\n\x1a\n")]
+        fields = {"images": str(len(images)), "found": str(found), "png": ",".join(png)}
     else:
         raise SystemExit(__doc__)
     for key, value in fields.items():
