@@ -16,10 +16,11 @@ namespace velmoric {
 // an exponent is needed), then a blank. Independent of the C locale.
 std::string FormatNumber(double value);
 
-// Copies template bytes to a sink, line by line. A line ends at CR or CR LF
-// (a lone LF is an ordinary character) and is written followed by CR LF.
-// Copying ends after the first line that is exactly "ENTITIES". Lines are
-// never held whole, so a template of any size streams through.
+// Copies template bytes to a sink, line by line. A line ends at CR LF, at a
+// CR alone or at a LF alone, and is written followed by CR LF, so a template
+// whose lines end in LF gives the same drawing as one whose lines end in
+// CR LF. Copying ends after the first line that is exactly "ENTITIES". Lines
+// are never held whole, so a template of any size streams through.
 class TemplateCopier {
 public:
     explicit TemplateCopier(ByteSink& out) : out_(out) {}

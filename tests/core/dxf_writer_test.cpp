@@ -59,10 +59,17 @@ TEST(TemplateCopier, LineRulesWhateverTheBlockBoundaries) {
         {"ENTITIES as the unterminated last line", "A\r\nENTITIES", "A\r\nENTITIES\r\n"},
         {"CR alone ends lines", "A\rENTITIES\rB\r", "A\r\nENTITIES\r\n"},
         {"CR alone, no ENTITIES", "A\rB\r", "A\r\nB\r\n"},
-        {"LF alone is part of the line", "A\nENTITIES\nB\n", "A\nENTITIES\nB\n\r\n"},
+        {"LF alone ends lines", "A\nENTITIES\nB\n", "A\r\nENTITIES\r\n"},
+        {"LF alone, no ENTITIES", "A\nB\n", "A\r\nB\r\n"},
+        {"LF template with a tail after ENTITIES", "  0\nSECTION\n  2\nENTITIES\n  0\nENDSEC\n  0\nEOF\n",
+         "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n"},
+        {"all three line ends mixed", "A\r\nB\rC\nENTITIES\nD", "A\r\nB\r\nC\r\nENTITIES\r\n"},
         {"empty lines", "\r\n\r\nX\r\n", "\r\n\r\nX\r\n"},
+        {"empty lines ended by LF", "\n\nENTITIES\n", "\r\n\r\nENTITIES\r\n"},
         {"CR CR LF is two lines", "A\r\r\nB", "A\r\n\r\nB\r\n"},
-        {"LF CR", "A\n\rB", "A\n\r\nB\r\n"},
+        {"LF CR is two lines", "A\n\rB", "A\r\n\r\nB\r\n"},
+        {"CR LF LF is two lines", "A\r\n\nB", "A\r\n\r\nB\r\n"},
+        {"final LF alone", "A\n", "A\r\n"},
         {"empty first line then ENTITIES", "\rENTITIES\r\nX", "\r\nENTITIES\r\n"},
         {"NUL and high bytes pass through", std::string("A\0B\x81\x40\r\n", 7), std::string("A\0B\x81\x40\r\n", 7)},
         {"final CR alone", "A\r", "A\r\n"},
@@ -70,6 +77,10 @@ TEST(TemplateCopier, LineRulesWhateverTheBlockBoundaries) {
          "L1\r\n0123456789012345678901234567890123\r\nENTITIES\r\n"},
         {"lone CR after long lines", "L1\r\n0123456789012345678901234567890123\rB\r\n",
          "L1\r\n0123456789012345678901234567890123\r\nB\r\n"},
+        {"lone LF after long lines", "L1\r\n0123456789012345678901234567890123\nB\r\n",
+         "L1\r\n0123456789012345678901234567890123\r\nB\r\n"},
+        {"ENTITIES ended by LF after long lines", "L1\r\n0123456789012345678901234567890123\r\nENTITIES\nX\r\n",
+         "L1\r\n0123456789012345678901234567890123\r\nENTITIES\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -191,11 +202,24 @@ protected:
     TempDir dir;
 };
 
+// The golden template ends its lines in CR LF; the same template with its
+// lines ended by LF or by CR alone gives the very same drawing.
 TEST_F(WriteDrawingFileTest, WorkedExampleMatchesTheGoldenDrawing) {
-    const auto output = dir / "part.dxf";
-    const DrawingResult result = Write(DataFile("template_r12.txt"), output);
-    EXPECT_EQ(result.status, DrawingResult::Status::Written) << result.reason;
-    EXPECT_EQ(ReadBytes(output), DataFile("worked_example.dxf"));
+    const std::string crLf = DataFile("template_r12.txt");
+    const auto withLineEnd = [&crLf](std::string_view end) {
+        std::string text;
+        for (const std::string& line : SplitCrLf(crLf)) text += line + std::string(end);
+        return text;
+    };
+    const std::pair<const char*, std::string> forms[] = {
+        {"CR LF", crLf}, {"LF", withLineEnd("\n")}, {"CR", withLineEnd("\r")}};
+    for (const auto& [what, templateBytes] : forms) {
+        SCOPED_TRACE(what);
+        const auto output = dir / "part.dxf";
+        const DrawingResult result = Write(templateBytes, output);
+        EXPECT_EQ(result.status, DrawingResult::Status::Written) << result.reason;
+        EXPECT_EQ(ReadBytes(output), DataFile("worked_example.dxf"));
+    }
 }
 
 TEST_F(WriteDrawingFileTest, ReplacesAnExistingDrawing) {

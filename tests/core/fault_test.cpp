@@ -197,7 +197,10 @@ TEST_F(FaultTest, UnusualTemplates) {
     const Case cases[] = {
         {"no ENTITIES line", "  0\r\nSECTION\r\n", "  0\r\nSECTION\r\n"},
         {"CR only", "  0\rSECTION\r  2\rENTITIES\rjunk\r", "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n"},
-        {"LF only", "  0\nSECTION\n  2\nENTITIES\n", "  0\nSECTION\n  2\nENTITIES\n\r\n"},
+        // A LF alone ends a line: an LF template gives its CR LF drawing.
+        {"LF only", "  0\nSECTION\n  2\nENTITIES\n", "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n"},
+        {"LF only, with a tail after ENTITIES", "  0\nSECTION\n  2\nENTITIES\n  0\nENDSEC\n  0\nEOF\n",
+         "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n"},
         {"no final terminator", "  0\r\nSECTION\r\n  2\r\nENTITIES", "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n"},
         {"binary and NUL bytes", std::string("\x00\x01\xff\xfe\x81\x40\x00\r\nENTITIES\r\n\x00", 20),
          std::string("\x00\x01\xff\xfe\x81\x40\x00\r\nENTITIES\r\n", 19)},
