@@ -101,16 +101,6 @@ std::size_t Find(std::string_view block, char c, std::size_t from) {
                             : block.size();
 }
 
-// Removes what was written of a failed drawing, unless the path names
-// something other than a plain file (a device, say), which stays.
-void RemovePartialDrawing(const std::string& outputPath) {
-    std::error_code ec;
-    const std::filesystem::path path = PathFromUtf8(outputPath);
-    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec))) {
-        std::filesystem::remove(path, ec);
-    }
-}
-
 }  // namespace
 
 std::string FormatNumber(double value) {
@@ -299,13 +289,18 @@ DrawingResult WriteDrawingFile(InputFile& templateFile, const std::string& outpu
     const std::string templateReason = templateFile.Reason();
     templateFile.Close();
 
-    if (!templateFailed) WriteEntities(out, in, drawing);
-    const bool written = out.Close();
-    if (templateFailed || !written) {
-        RemovePartialDrawing(outputPath);
-        if (!written) return {DrawingResult::Status::OutputFailed, out.Reason()};
+    // Reading stops at the first failed write, so a failure of the drawing
+    // came first.
+    if (out.Failed()) {
+        out.Discard();
+        return {DrawingResult::Status::OutputFailed, out.Reason()};
+    }
+    if (templateFailed) {
+        out.Discard();
         return {DrawingResult::Status::TemplateUnreadable, templateReason};
     }
+    WriteEntities(out, in, drawing);
+    if (!out.Commit()) return {DrawingResult::Status::OutputFailed, out.Reason()};
     return {};
 }
 

@@ -56,9 +56,11 @@ struct DrawingResult {
     std::string reason;  // the system's reason when status is not Written
 };
 
-// Creates (or empties) the drawing at outputPath, copies the template into
-// it, closes the template, writes the entities and closes the drawing. On a
-// failure both files are closed and a partly written drawing is removed.
+// Writes the drawing for outputPath into a temporary file beside it: copies
+// the template, closes the template, writes the entities, then flushes the
+// drawing to the disk and puts it in place of any earlier one (OutputFile).
+// On a failure both files are closed, the temporary file is removed and
+// whatever stood at outputPath is left as it was.
 DrawingResult WriteDrawingFile(InputFile& templateFile, const std::string& outputPath,
                                const PlumeInputs& in, const BlankDrawing& drawing);
 

@@ -1,8 +1,11 @@
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <random>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -244,32 +247,37 @@ TEST_F(WriteDrawingFileTest, TemplateLongerThanAReadBlock) {
 
 TEST_F(WriteDrawingFileTest, OutputThatCannotBeCreatedLeavesNothingBehind) {
     std::filesystem::create_directory(dir / "folder.dxf");
-    const std::filesystem::path outputs[] = {dir / "gone" / "part.dxf", dir / "folder.dxf"};
-    for (const auto& output : outputs) {
+    const std::pair<std::filesystem::path, std::string_view> outputs[] = {
+        {dir / "gone" / "part.dxf", reasons::kFolderNotFound}, {dir / "folder.dxf", reasons::kIsFolder}};
+    for (const auto& [output, reason] : outputs) {
         SCOPED_TRACE(output.string());
         const DrawingResult result = Write("  0\r\nENTITIES\r\n", output);
         EXPECT_EQ(result.status, DrawingResult::Status::OutputFailed);
-        EXPECT_FALSE(result.reason.empty());
+        EXPECT_EQ(result.reason, reason);
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "gone"));
     EXPECT_TRUE(std::filesystem::is_directory(dir / "folder.dxf"));
+    EXPECT_EQ(fixtures::TemporaryFilesIn(dir.path()), std::vector<std::string>{});
 }
 
 #ifndef _WIN32
-TEST_F(WriteDrawingFileTest, FullDiskIsReportedAndTheDeviceKept) {
+// The device that is always full is no drawing: it is refused before a byte
+// is written, and the link to it stays.
+TEST_F(WriteDrawingFileTest, DeviceAtThePathIsRefusedAndKept) {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
     const auto output = dir / "full.dxf";
     std::filesystem::create_symlink("/dev/full", output);
     const DrawingResult result = Write("  0\r\nENTITIES\r\n", output);
     EXPECT_EQ(result.status, DrawingResult::Status::OutputFailed);
-    EXPECT_FALSE(result.reason.empty());
+    EXPECT_EQ(result.reason, reasons::kNotOrdinaryFile);
     EXPECT_TRUE(std::filesystem::is_symlink(output));
 }
 
-// A file that stops growing part way (as on a full disk) must not stay
-// behind looking like a finished drawing.
-TEST_F(WriteDrawingFileTest, PartlyWrittenDrawingIsRemoved) {
+// A drawing that stops growing part way (as on a full disk) never takes the
+// place of the one before it, and leaves nothing behind.
+TEST_F(WriteDrawingFileTest, PartlyWrittenDrawingLeavesTheOldOne) {
     const auto output = dir / "part.dxf";
+    WriteBytes(output, "the drawing of yesterday");
     const std::string bigTemplate(300000, 'x');
     rlimit previous{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
@@ -288,9 +296,10 @@ TEST_F(WriteDrawingFileTest, PartlyWrittenDrawingIsRemoved) {
     setrlimit(RLIMIT_FSIZE, &previous);
     std::signal(SIGXFSZ, previousHandler);
     EXPECT_EQ(result.status, DrawingResult::Status::OutputFailed);
-    EXPECT_FALSE(result.reason.empty());
+    EXPECT_EQ(result.reason, std::generic_category().message(EFBIG));
     EXPECT_FALSE(templateFile.IsOpen());
-    EXPECT_FALSE(std::filesystem::exists(output));
+    EXPECT_EQ(ReadBytes(output), "the drawing of yesterday");
+    EXPECT_EQ(fixtures::TemporaryFilesIn(dir.path()), std::vector<std::string>{});
 }
 #endif
 
