@@ -6,55 +6,11 @@
 #include "blank.h"
 #include "dxf_writer.h"
 #include "text_file.h"
+#include "utf8.h"
 
 namespace velmoric {
 
 namespace {
-
-// Decodes the UTF-8 character at text[pos] and moves pos past it. A byte that
-// does not start a valid sequence comes back as U+FFFD, one byte long.
-char32_t NextCharacter(std::string_view text, std::size_t& pos) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(pos);
-    std::size_t length = 0;
-    char32_t c = 0;
-    if (lead < 0x80) {
-        ++pos;
-        return lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-        length = 2;
-        c = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3;
-        c = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4;
-        c = lead & 0x07;
-    } else {
-        ++pos;
-        return U'\uFFFD';
-    }
-    if (pos + length > text.size()) {
-        ++pos;
-        return U'\uFFFD';
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(pos + i) & 0xC0) != 0x80) {
-            ++pos;
-            return U'\uFFFD';
-        }
-        c = (c << 6) | (byte(pos + i) & 0x3F);
-    }
-    // Overlong forms (such as C0 A0 for a blank), surrogates and values
-    // beyond U+10FFFF are no characters.
-    constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (c < kLeast[length] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
-        ++pos;
-        return U'\uFFFD';
-    }
-    pos += length;
-    return c;
-}
 
 bool IsBlank(char32_t c) { return c == U' ' || c == U'\t' || c == U'\u3000'; }
 
@@ -79,6 +35,19 @@ char NumberCharacter(char32_t c) {
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// How many columns a character takes in a message: two for the wide forms
+// of East Asian scripts, one otherwise (the half-width katakana included).
+std::size_t Columns(char32_t c) {
+    if (c < 0x1100 || (c >= 0xFF61 && c <= 0xFF9F)) return 1;
+    return 2;
+}
+
+std::size_t Columns(std::string_view text) {
+    std::size_t columns = 0;
+    for (std::size_t pos = 0; pos < text.size();) columns += Columns(NextCharacter(text, pos));
+    return columns;
+}
 
 }  // namespace
 
@@ -126,6 +95,50 @@ std::optional<double> ReadLeadingNumber(std::string_view text) {
     if (ec == std::errc::result_out_of_range) return std::nullopt;
     if (ec != std::errc{} || end != number.data() + number.size()) return std::nullopt;
     return value;
+}
+
+std::string BreakLongPath(std::string_view path, std::size_t width) {
+    std::string broken;
+    std::size_t column = 0;
+    std::size_t at = 0;
+    while (at < path.size()) {
+        // The next piece: up to and including the next separator.
+        std::size_t end = path.find_first_of("\\/", at);
+        end = end == std::string_view::npos ? path.size() : end + 1;
+        const std::string_view piece = path.substr(at, end - at);
+        at = end;
+        const std::size_t columns = Columns(piece);
+        if (column > 0 && column + columns > width) {
+            broken += '\n';
+            column = 0;
+        }
+        if (columns <= width) {
+            broken += piece;
+            column += columns;
+            continue;
+        }
+        // A name wider than a line is broken between its characters.
+        for (std::size_t pos = 0; pos < piece.size();) {
+            const std::size_t start = pos;
+            const std::size_t wide = Columns(NextCharacter(piece, pos));
+            if (column > 0 && column + wide > width) {
+                broken += '\n';
+                column = 0;
+            }
+            broken += piece.substr(start, pos - start);
+            column += wide;
+        }
+    }
+    return broken;
+}
+
+std::string CannotWriteMessage(std::string_view outputPath, std::string_view reason) {
+    std::string text(messages::kCannotWrite);
+    text += '\n';
+    text += BreakLongPath(outputPath);
+    text += '\n';
+    text += reason;
+    return text;
 }
 
 std::string ComposeOutputPath(std::string_view folder, std::string_view name, char separator) {
@@ -190,8 +203,7 @@ void RunConvertCommand(ConvertWindow& window) {
             window.ShowMessage(std::string(messages::kConverted));
             return;
         case DrawingResult::Status::OutputFailed:
-            window.ShowMessage(std::string(messages::kCannotWrite) + "\n" + window.outputPath + "\n" +
-                               result.reason);
+            window.ShowMessage(CannotWriteMessage(window.outputPath, result.reason));
             return;
         case DrawingResult::Status::TemplateUnreadable:
             window.ShowMessage(std::string(messages::kCannotReadTemplate) + "\n" + result.reason);

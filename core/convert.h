@@ -2,6 +2,7 @@
 // folder to one drawing file, with a message box for every outcome.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,6 +57,19 @@ inline constexpr char kPathSeparator = '/';
 // number reads as 0. Returns nothing when the number is beyond the range of
 // a double.
 std::optional<double> ReadLeadingNumber(std::string_view text);
+
+// How wide a path in a message may run, in columns (a character of a
+// Japanese font takes two): about 450 pixels at the system's message font.
+inline constexpr std::size_t kMessagePathWidth = 64;
+
+// A path as a message shows it: in lines of at most width columns, broken
+// after a separator ("\\" or "/"), or within a name too long for a line
+// of its own, so that the message box fits on the screen.
+std::string BreakLongPath(std::string_view path, std::size_t width = kMessagePathWidth);
+
+// The message for a drawing that could not be written: the message, the
+// drawing's path broken as above and the reason, each on lines of their own.
+std::string CannotWriteMessage(std::string_view outputPath, std::string_view reason);
 
 // folder + one separator + the name cut before its first "." + ".dxf".
 std::string ComposeOutputPath(std::string_view folder, std::string_view name, char separator);

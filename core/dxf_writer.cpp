@@ -94,14 +94,11 @@ private:
     ByteSink& out_;
 };
 
-// Removes what was written of a failed drawing, unless the path names
-// something other than a plain file (a device, say), which stays.
-void RemovePartialDrawing(const std::string& outputPath) {
-    std::error_code ec;
-    const std::filesystem::path path = PathFromUtf8(outputPath);
-    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec))) {
-        std::filesystem::remove(path, ec);
-    }
+// The first c in block from `from` on, or the block's size.
+std::size_t Find(std::string_view block, char c, std::size_t from) {
+    const void* found = std::memchr(block.data() + from, c, block.size() - from);
+    return found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - block.data())
+                            : block.size();
 }
 
 }  // namespace
@@ -141,18 +138,28 @@ void TemplateCopier::CopyLines(std::string_view block, std::size_t from) {
     // through unchanged wherever the template already ends its lines in CR LF.
     std::size_t spanStart = from;
     std::size_t i = from;
+    // The next CR and the next LF from i on (n where there is none), each
+    // looked for again only once passed, so that a block is searched once.
+    std::size_t nextCr = Find(block, '\r', i);
+    std::size_t nextLf = Find(block, '\n', i);
     while (i < n) {
-        const void* found = std::memchr(block.data() + i, '\r', n - i);
-        if (found == nullptr) {
+        if (nextCr < i) nextCr = Find(block, '\r', i);
+        if (nextLf < i) nextLf = Find(block, '\n', i);
+        const std::size_t end = std::min(nextCr, nextLf);
+        if (end == n) {
             TakeLineBytes(block.substr(i));
             i = n;
             break;
         }
-        const std::size_t cr = static_cast<std::size_t>(static_cast<const char*>(found) - block.data());
-        const bool entities = EndsAsEntities(block.substr(i, cr - i));
+        const bool entities = EndsAsEntities(block.substr(i, end - i));
         lineLength_ = 0;
-        std::size_t next = cr + 1;
-        if (next < n && block[next] == '\n') {
+        std::size_t next = end + 1;
+        if (block[end] == '\n') {
+            // A LF alone (one after a CR was taken with it): CR LF instead.
+            out_.Write(block.substr(spanStart, end - spanStart));
+            out_.Write(kEndOfLine);
+            spanStart = next;
+        } else if (next < n && block[next] == '\n') {
             ++next;
         } else {
             out_.Write(block.substr(spanStart, next - spanStart));
@@ -169,19 +176,23 @@ void TemplateCopier::CopyLines(std::string_view block, std::size_t from) {
     out_.Write(block.substr(spanStart, i - spanStart));
 }
 
-// Whether a run of whole lines can be written exactly as it stands: every CR
-// but a final one is followed by LF, and no line in it can be "ENTITIES".
-// It may say no for a run that would pass (the run is then copied line by
-// line), but never yes for one that would not.
+// Whether a run of whole lines, following a CR LF, can be written exactly as
+// it stands: every CR but a final one is followed by LF, every LF follows a
+// CR, and no line in it can be "ENTITIES". It may say no for a run that would
+// pass (the run is then copied line by line), but never yes for one that
+// would not.
 bool TemplateCopier::PassesUnchanged(std::string_view lines) {
     const char* p = lines.data();
     const std::size_t n = lines.size();
+    if (n == 0) return true;
+    if (p[0] == '\n') return false;  // the LF of the CR LF before it is taken
     const detail::WideScan scan = detail::ScanWide(p, n);
     if (scan.suspect) return false;
     std::size_t i = scan.done;
     if (lines.substr(i).find(kEntitiesLine) != std::string_view::npos) return false;
-    for (; i + 1 < n; ++i) {
-        if (p[i] == '\r' && p[i + 1] != '\n') return false;
+    for (; i < n; ++i) {
+        if (p[i] == '\r' && i + 1 < n && p[i + 1] != '\n') return false;
+        if (p[i] == '\n' && p[i - 1] != '\r') return false;
     }
     return true;
 }
@@ -199,9 +210,14 @@ bool TemplateCopier::Feed(std::string_view block) {
 
     // Most templates end every line with CR LF and have one ENTITIES line:
     // a block of such lines is written as it stands, in one piece. The line
-    // carried over from the last block must not end as ENTITIES here.
-    const std::size_t firstCr = block.find('\r', i);
-    if (firstCr == std::string_view::npos) {
+    // carried over from the last block must not end as ENTITIES here, nor
+    // at a LF alone.
+    const std::size_t firstCr = Find(block, '\r', i);
+    if (std::memchr(block.data() + i, '\n', firstCr - i) != nullptr) {
+        CopyLines(block, i);
+        return !done_;
+    }
+    if (firstCr == n) {
         TakeLineBytes(block.substr(i));
         out_.Write(block.substr(i));
         return true;
@@ -219,7 +235,7 @@ bool TemplateCopier::Feed(std::string_view block) {
         skipLineFeed_ = true;
         return true;
     }
-    // Every CR but a final one is followed by LF here.
+    // Every CR but a final one is followed by LF here, and every LF follows a CR.
     TakeLineBytes(block.substr(block.rfind('\r') + 2));
     return true;
 }
@@ -273,13 +289,18 @@ DrawingResult WriteDrawingFile(InputFile& templateFile, const std::string& outpu
     const std::string templateReason = templateFile.Reason();
     templateFile.Close();
 
-    if (!templateFailed) WriteEntities(out, in, drawing);
-    const bool written = out.Close();
-    if (templateFailed || !written) {
-        RemovePartialDrawing(outputPath);
-        if (!written) return {DrawingResult::Status::OutputFailed, out.Reason()};
+    // Reading stops at the first failed write, so a failure of the drawing
+    // came first.
+    if (out.Failed()) {
+        out.Discard();
+        return {DrawingResult::Status::OutputFailed, out.Reason()};
+    }
+    if (templateFailed) {
+        out.Discard();
         return {DrawingResult::Status::TemplateUnreadable, templateReason};
     }
+    WriteEntities(out, in, drawing);
+    if (!out.Commit()) return {DrawingResult::Status::OutputFailed, out.Reason()};
     return {};
 }
 

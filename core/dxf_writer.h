@@ -16,10 +16,11 @@ namespace velmoric {
 // an exponent is needed), then a blank. Independent of the C locale.
 std::string FormatNumber(double value);
 
-// Copies template bytes to a sink, line by line. A line ends at CR or CR LF
-// (a lone LF is an ordinary character) and is written followed by CR LF.
-// Copying ends after the first line that is exactly "ENTITIES". Lines are
-// never held whole, so a template of any size streams through.
+// Copies template bytes to a sink, line by line. A line ends at CR LF, at a
+// CR alone or at a LF alone, and is written followed by CR LF, so a template
+// whose lines end in LF gives the same drawing as one whose lines end in
+// CR LF. Copying ends after the first line that is exactly "ENTITIES". Lines
+// are never held whole, so a template of any size streams through.
 class TemplateCopier {
 public:
     explicit TemplateCopier(ByteSink& out) : out_(out) {}
@@ -55,9 +56,11 @@ struct DrawingResult {
     std::string reason;  // the system's reason when status is not Written
 };
 
-// Creates (or empties) the drawing at outputPath, copies the template into
-// it, closes the template, writes the entities and closes the drawing. On a
-// failure both files are closed and a partly written drawing is removed.
+// Writes the drawing for outputPath into a temporary file beside it: copies
+// the template, closes the template, writes the entities, then flushes the
+// drawing to the disk and puts it in place of any earlier one (OutputFile).
+// On a failure both files are closed, the temporary file is removed and
+// whatever stood at outputPath is left as it was.
 DrawingResult WriteDrawingFile(InputFile& templateFile, const std::string& outputPath,
                                const PlumeInputs& in, const BlankDrawing& drawing);
 

@@ -19,10 +19,11 @@ WideScan ScanSse2(const char* p, std::size_t n) {
         const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
         const __m128i seventh = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 7));
         const __m128i eighth = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 8));
-        const __m128i loneCr = _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), _mm_cmpeq_epi8(here, cr));
+        // A CR without its LF, or a LF without its CR: one but not the other.
+        const __m128i alone = _mm_xor_si128(_mm_cmpeq_epi8(here, cr), _mm_cmpeq_epi8(next, lf));
         const __m128i entities = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(here, e), _mm_cmpeq_epi8(seventh, s)),
                                                _mm_cmpeq_epi8(eighth, cr));
-        suspect = _mm_or_si128(suspect, _mm_or_si128(loneCr, entities));
+        suspect = _mm_or_si128(suspect, _mm_or_si128(alone, entities));
     }
     return {i, _mm_movemask_epi8(suspect) != 0};
 }
@@ -41,10 +42,11 @@ __attribute__((target("avx2"))) WideScan ScanAvx2(const char* p, std::size_t n) 
         const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 1));
         const __m256i seventh = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 7));
         const __m256i eighth = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 8));
-        const __m256i loneCr = _mm256_andnot_si256(_mm256_cmpeq_epi8(next, lf), _mm256_cmpeq_epi8(here, cr));
+        // A CR without its LF, or a LF without its CR: one but not the other.
+        const __m256i alone = _mm256_xor_si256(_mm256_cmpeq_epi8(here, cr), _mm256_cmpeq_epi8(next, lf));
         const __m256i entities = _mm256_and_si256(
             _mm256_and_si256(_mm256_cmpeq_epi8(here, e), _mm256_cmpeq_epi8(seventh, s)), _mm256_cmpeq_epi8(eighth, cr));
-        suspect = _mm256_or_si256(suspect, _mm256_or_si256(loneCr, entities));
+        suspect = _mm256_or_si256(suspect, _mm256_or_si256(alone, entities));
     }
     return {i, _mm256_movemask_epi8(suspect) != 0};
 }

@@ -19,10 +19,11 @@
 namespace velmoric::detail {
 
 // From the start of a run up to done, many bytes at a time: whether there is
-// a CR whose next byte is not LF, or the start of a possible "ENTITIES" line
-// (an "E", an "S" 7 bytes on, then a CR). It may see such a start where the
-// line is something else; it never misses one. The bytes from done on are
-// left to the caller.
+// a CR whose next byte is not LF, a LF whose byte before is not CR (a LF at
+// positions 1 to done; the one at 0 is the caller's), or the start of a
+// possible "ENTITIES" line (an "E", an "S" 7 bytes on, then a CR). It may see
+// such a start where the line is something else; it never misses one. The
+// bytes from done on are left to the caller.
 struct WideScan {
     std::size_t done = 0;
     bool suspect = false;

@@ -88,8 +88,19 @@ void BM_Conversion(benchmark::State& state) {
 }
 BENCHMARK(BM_Conversion);
 
-// The least the same job can do: read the template, create the drawing and
-// write the finished bytes with one call.
+// Writes bytes to a temporary file beside path, flushes it to the disk and
+// renames it over path: the least a save that never loses the old file does.
+void SafeSave(const std::string& temporary, const std::string& path, const char* bytes, std::size_t size) {
+    const int out_fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    benchmark::DoNotOptimize(write(out_fd, bytes, size));
+    fsync(out_fd);
+    close(out_fd);
+    rename(temporary.c_str(), path.c_str());
+}
+
+// The least the same job can do: read the template and save the finished
+// bytes with one write, the way the drawing is saved (a temporary file in
+// the same folder, flushed, then renamed over the drawing).
 void BM_ConversionFloor(benchmark::State& state) {
     const velmoric::PlumeInputs in{100, 300, 200, 3000};
     struct Sink final : velmoric::ByteSink {
@@ -99,15 +110,14 @@ void BM_ConversionFloor(benchmark::State& state) {
     velmoric::WriteEntities(entities, in, velmoric::ComputeBlankDrawing(in).value());
     const std::string templatePath = SmallTemplate().string();
     const std::string outputPath = (Folder() / "out" / "floor.dxf").string();
+    const std::string temporaryPath = (Folder() / "out" / ".floor.tmp").string();
     std::vector<char> buffer(kSmallTemplate + entities.text.size() + 4096);
     for (auto _ : state) {
         const int in_fd = open(templatePath.c_str(), O_RDONLY);
         const ssize_t got = read(in_fd, buffer.data(), buffer.size() - entities.text.size());
         close(in_fd);
         std::copy(entities.text.begin(), entities.text.end(), buffer.begin() + got);
-        const int out_fd = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        benchmark::DoNotOptimize(write(out_fd, buffer.data(), static_cast<std::size_t>(got) + entities.text.size()));
-        close(out_fd);
+        SafeSave(temporaryPath, outputPath, buffer.data(), static_cast<std::size_t>(got) + entities.text.size());
     }
 }
 BENCHMARK(BM_ConversionFloor);
@@ -128,19 +138,23 @@ void BM_LargeTemplateCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_LargeTemplateCopy)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// A plain file copy in 64 KiB blocks.
+// A plain file copy in 64 KiB blocks, saved as the drawing is: into a
+// temporary file, flushed, then renamed over the copy.
 void BM_PlainCopy(benchmark::State& state) {
     const std::string from = LargeTemplate().string();
     const std::string to = (Folder() / "out" / "plain.bin").string();
+    const std::string temporary = (Folder() / "out" / ".plain.tmp").string();
     std::vector<char> block(kBlock);
     for (auto _ : state) {
         const int in_fd = open(from.c_str(), O_RDONLY);
-        const int out_fd = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int out_fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         for (ssize_t got; (got = read(in_fd, block.data(), block.size())) > 0;) {
             benchmark::DoNotOptimize(write(out_fd, block.data(), static_cast<std::size_t>(got)));
         }
         close(in_fd);
+        fsync(out_fd);
         close(out_fd);
+        rename(temporary.c_str(), to.c_str());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kLargeTemplate));
 }

@@ -194,9 +194,7 @@ TEST_F(ConvertTest, OutputFolderThatIsGoneIsReportedWithPathAndReason) {
     Fill("100", "300", "200", "3000", "part");
     RunConvertCommand(window);
     ASSERT_EQ(window.messages.size(), 1u);
-    const std::string expectedStart = std::string(messages::kCannotWrite) + "\n" + window.outputPath + "\n";
-    EXPECT_TRUE(window.messages[0].starts_with(expectedStart)) << window.messages[0];
-    EXPECT_GT(window.messages[0].size(), expectedStart.size());
+    fixtures::ExpectCannotWrite(window.messages[0], window.outputPath, reasons::kFolderNotFound);
     EXPECT_FALSE(std::filesystem::exists(dir / "removed"));
 }
 

@@ -1,8 +1,11 @@
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <random>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -59,10 +62,17 @@ TEST(TemplateCopier, LineRulesWhateverTheBlockBoundaries) {
         {"ENTITIES as the unterminated last line", "A\r\nENTITIES", "A\r\nENTITIES\r\n"},
         {"CR alone ends lines", "A\rENTITIES\rB\r", "A\r\nENTITIES\r\n"},
         {"CR alone, no ENTITIES", "A\rB\r", "A\r\nB\r\n"},
-        {"LF alone is part of the line", "A\nENTITIES\nB\n", "A\nENTITIES\nB\n\r\n"},
+        {"LF alone ends lines", "A\nENTITIES\nB\n", "A\r\nENTITIES\r\n"},
+        {"LF alone, no ENTITIES", "A\nB\n", "A\r\nB\r\n"},
+        {"LF template with a tail after ENTITIES", "  0\nSECTION\n  2\nENTITIES\n  0\nENDSEC\n  0\nEOF\n",
+         "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n"},
+        {"all three line ends mixed", "A\r\nB\rC\nENTITIES\nD", "A\r\nB\r\nC\r\nENTITIES\r\n"},
         {"empty lines", "\r\n\r\nX\r\n", "\r\n\r\nX\r\n"},
+        {"empty lines ended by LF", "\n\nENTITIES\n", "\r\n\r\nENTITIES\r\n"},
         {"CR CR LF is two lines", "A\r\r\nB", "A\r\n\r\nB\r\n"},
-        {"LF CR", "A\n\rB", "A\n\r\nB\r\n"},
+        {"LF CR is two lines", "A\n\rB", "A\r\n\r\nB\r\n"},
+        {"CR LF LF is two lines", "A\r\n\nB", "A\r\n\r\nB\r\n"},
+        {"final LF alone", "A\n", "A\r\n"},
         {"empty first line then ENTITIES", "\rENTITIES\r\nX", "\r\nENTITIES\r\n"},
         {"NUL and high bytes pass through", std::string("A\0B\x81\x40\r\n", 7), std::string("A\0B\x81\x40\r\n", 7)},
         {"final CR alone", "A\r", "A\r\n"},
@@ -70,6 +80,10 @@ TEST(TemplateCopier, LineRulesWhateverTheBlockBoundaries) {
          "L1\r\n0123456789012345678901234567890123\r\nENTITIES\r\n"},
         {"lone CR after long lines", "L1\r\n0123456789012345678901234567890123\rB\r\n",
          "L1\r\n0123456789012345678901234567890123\r\nB\r\n"},
+        {"lone LF after long lines", "L1\r\n0123456789012345678901234567890123\nB\r\n",
+         "L1\r\n0123456789012345678901234567890123\r\nB\r\n"},
+        {"ENTITIES ended by LF after long lines", "L1\r\n0123456789012345678901234567890123\r\nENTITIES\nX\r\n",
+         "L1\r\n0123456789012345678901234567890123\r\nENTITIES\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -191,11 +205,24 @@ protected:
     TempDir dir;
 };
 
+// The golden template ends its lines in CR LF; the same template with its
+// lines ended by LF or by CR alone gives the very same drawing.
 TEST_F(WriteDrawingFileTest, WorkedExampleMatchesTheGoldenDrawing) {
-    const auto output = dir / "part.dxf";
-    const DrawingResult result = Write(DataFile("template_r12.txt"), output);
-    EXPECT_EQ(result.status, DrawingResult::Status::Written) << result.reason;
-    EXPECT_EQ(ReadBytes(output), DataFile("worked_example.dxf"));
+    const std::string crLf = DataFile("template_r12.txt");
+    const auto withLineEnd = [&crLf](std::string_view end) {
+        std::string text;
+        for (const std::string& line : SplitCrLf(crLf)) text += line + std::string(end);
+        return text;
+    };
+    const std::pair<const char*, std::string> forms[] = {
+        {"CR LF", crLf}, {"LF", withLineEnd("\n")}, {"CR", withLineEnd("\r")}};
+    for (const auto& [what, templateBytes] : forms) {
+        SCOPED_TRACE(what);
+        const auto output = dir / "part.dxf";
+        const DrawingResult result = Write(templateBytes, output);
+        EXPECT_EQ(result.status, DrawingResult::Status::Written) << result.reason;
+        EXPECT_EQ(ReadBytes(output), DataFile("worked_example.dxf"));
+    }
 }
 
 TEST_F(WriteDrawingFileTest, ReplacesAnExistingDrawing) {
@@ -220,32 +247,37 @@ TEST_F(WriteDrawingFileTest, TemplateLongerThanAReadBlock) {
 
 TEST_F(WriteDrawingFileTest, OutputThatCannotBeCreatedLeavesNothingBehind) {
     std::filesystem::create_directory(dir / "folder.dxf");
-    const std::filesystem::path outputs[] = {dir / "gone" / "part.dxf", dir / "folder.dxf"};
-    for (const auto& output : outputs) {
+    const std::pair<std::filesystem::path, std::string_view> outputs[] = {
+        {dir / "gone" / "part.dxf", reasons::kFolderNotFound}, {dir / "folder.dxf", reasons::kIsFolder}};
+    for (const auto& [output, reason] : outputs) {
         SCOPED_TRACE(output.string());
         const DrawingResult result = Write("  0\r\nENTITIES\r\n", output);
         EXPECT_EQ(result.status, DrawingResult::Status::OutputFailed);
-        EXPECT_FALSE(result.reason.empty());
+        EXPECT_EQ(result.reason, reason);
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "gone"));
     EXPECT_TRUE(std::filesystem::is_directory(dir / "folder.dxf"));
+    EXPECT_EQ(fixtures::TemporaryFilesIn(dir.path()), std::vector<std::string>{});
 }
 
 #ifndef _WIN32
-TEST_F(WriteDrawingFileTest, FullDiskIsReportedAndTheDeviceKept) {
+// The device that is always full is no drawing: it is refused before a byte
+// is written, and the link to it stays.
+TEST_F(WriteDrawingFileTest, DeviceAtThePathIsRefusedAndKept) {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
     const auto output = dir / "full.dxf";
     std::filesystem::create_symlink("/dev/full", output);
     const DrawingResult result = Write("  0\r\nENTITIES\r\n", output);
     EXPECT_EQ(result.status, DrawingResult::Status::OutputFailed);
-    EXPECT_FALSE(result.reason.empty());
+    EXPECT_EQ(result.reason, reasons::kNotOrdinaryFile);
     EXPECT_TRUE(std::filesystem::is_symlink(output));
 }
 
-// A file that stops growing part way (as on a full disk) must not stay
-// behind looking like a finished drawing.
-TEST_F(WriteDrawingFileTest, PartlyWrittenDrawingIsRemoved) {
+// A drawing that stops growing part way (as on a full disk) never takes the
+// place of the one before it, and leaves nothing behind.
+TEST_F(WriteDrawingFileTest, PartlyWrittenDrawingLeavesTheOldOne) {
     const auto output = dir / "part.dxf";
+    WriteBytes(output, "the drawing of yesterday");
     const std::string bigTemplate(300000, 'x');
     rlimit previous{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
@@ -264,9 +296,10 @@ TEST_F(WriteDrawingFileTest, PartlyWrittenDrawingIsRemoved) {
     setrlimit(RLIMIT_FSIZE, &previous);
     std::signal(SIGXFSZ, previousHandler);
     EXPECT_EQ(result.status, DrawingResult::Status::OutputFailed);
-    EXPECT_FALSE(result.reason.empty());
+    EXPECT_EQ(result.reason, std::generic_category().message(EFBIG));
     EXPECT_FALSE(templateFile.IsOpen());
-    EXPECT_FALSE(std::filesystem::exists(output));
+    EXPECT_EQ(ReadBytes(output), "the drawing of yesterday");
+    EXPECT_EQ(fixtures::TemporaryFilesIn(dir.path()), std::vector<std::string>{});
 }
 #endif
 

@@ -1,18 +1,30 @@
 // Faults and bad input through the whole Convert command: each must end in
-// its message, with no truncated drawing, an earlier drawing kept where the
-// command stops before writing, and no file left open.
+// its message, with no truncated drawing, an earlier drawing kept whatever
+// failed, no temporary file left behind and no file left open.
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+#endif
 #ifdef __linux__
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
-#include <unistd.h>
 #endif
 
 #include "blank.h"
@@ -31,8 +43,6 @@ using fixtures::TempDir;
 using fixtures::WorkingFolder;
 using fixtures::WriteBytes;
 
-const std::string kCannotWrite(messages::kCannotWrite);
-
 class FaultTest : public ::testing::Test {
 protected:
     FaultTest() : work_(dir.path()) {
@@ -46,6 +56,7 @@ protected:
         WriteBytes(dir / "PreData.txt", "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n");
     }
 
+public:
     std::vector<std::string> Convert() {
         window.messages.clear();
         RunConvertCommand(window);
@@ -66,24 +77,43 @@ private:
 };
 
 // Output that cannot be written: the message names the path and the reason,
-// and whatever stood at the path before is left as it was.
+// whatever stood at the path before is left as it was, and no temporary file
+// is left behind.
 TEST_F(FaultTest, OutputThatCannotBeWritten) {
     struct Case {
         const char* what;
-        const char* name;
+        std::string name;
         void (*prepare)(const fs::path& out);
         bool (*unchanged)(const fs::path& out);
+        std::string_view reason;
     };
     const Case cases[] = {
         {"output folder removed after it was chosen", "part", [](const fs::path& out) { fs::remove(out); },
-         [](const fs::path& out) { return !fs::exists(out); }},
+         [](const fs::path& out) { return !fs::exists(out); }, reasons::kFolderNotFound},
         {"target name that is a folder", "part",
          [](const fs::path& out) { fs::create_directories(out / "part.dxf" / "inside"); },
-         [](const fs::path& out) { return fs::is_directory(out / "part.dxf" / "inside"); }},
+         [](const fs::path& out) { return fs::is_directory(out / "part.dxf" / "inside"); }, reasons::kIsFolder},
+        {"name longer than a file system takes", std::string(300, 'x'), [](const fs::path&) {},
+         [](const fs::path& out) { return fs::is_empty(out); }, reasons::kNameTooLong},
 #ifndef _WIN32
+        // A link to the device that is always full: refused as a device
+        // before anything is written.
         {"disk full", "full",
          [](const fs::path& out) { fs::create_symlink("/dev/full", out / "full.dxf"); },
-         [](const fs::path& out) { return fs::is_symlink(out / "full.dxf"); }},
+         [](const fs::path& out) { return fs::is_symlink(out / "full.dxf"); }, reasons::kNotOrdinaryFile},
+        {"FIFO at the path", "pipe", [](const fs::path& out) { mkfifo((out / "pipe.dxf").c_str(), 0666); },
+         [](const fs::path& out) { return fs::is_fifo(out / "pipe.dxf"); }, reasons::kNotOrdinaryFile},
+        {"socket at the path", "socket",
+         [](const fs::path& out) {
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             const std::string path = (out / "socket.dxf").string();
+             path.copy(address.sun_path, sizeof address.sun_path - 1);
+             const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+             bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+             close(listener);
+         },
+         [](const fs::path& out) { return fs::is_socket(out / "socket.dxf"); }, reasons::kNotOrdinaryFile},
 #endif
     };
     for (const Case& c : cases) {
@@ -92,12 +122,65 @@ TEST_F(FaultTest, OutputThatCannotBeWritten) {
         fs::create_directory(dir / "out");
         c.prepare(dir / "out");
         window.text3 = c.name;
+#ifndef _WIN32
+        alarm(60);  // a FIFO opened for writing would wait for a reader
+#endif
         const std::vector<std::string> messages = Convert();
+#ifndef _WIN32
+        alarm(0);
+#endif
         ASSERT_EQ(messages.size(), 1u);
-        EXPECT_TRUE(messages[0].starts_with(kCannotWrite + "\n" + window.outputPath + "\n")) << messages[0];
+        fixtures::ExpectCannotWrite(messages[0], window.outputPath, c.reason);
         EXPECT_TRUE(c.unchanged(dir / "out"));
+        EXPECT_EQ(fixtures::TemporaryFilesIn(dir / "out"), std::vector<std::string>{});
     }
 }
+
+// The drawing of yesterday, which a failed conversion must leave alone.
+constexpr std::string_view kOldDrawing = "the drawing of yesterday";
+
+// Converts to part.dxf in folder, over an earlier drawing, and checks that
+// the conversion was refused with the reason, that the earlier drawing is
+// there byte for byte and that no temporary file is left.
+void ExpectOldDrawingKept(FaultTest& test, const fs::path& folder, std::string_view reason) {
+    test.window.folder = folder.string();
+    test.window.text3 = "part";
+    const std::vector<std::string> messages = test.Convert();
+    ASSERT_EQ(messages.size(), 1u);
+    fixtures::ExpectCannotWrite(messages[0], test.window.outputPath, reason);
+    EXPECT_EQ(ReadBytes(folder / "part.dxf"), kOldDrawing);
+    EXPECT_EQ(fixtures::TemporaryFilesIn(folder), std::vector<std::string>{});
+}
+
+TEST_F(FaultTest, FullDiskKeepsTheOldDrawing) {
+    fixtures::FullDisk disk;
+    if (!disk.Open()) GTEST_SKIP() << "no small disk to fill here (CTest mounts one when run as root)";
+    WriteBytes(disk.folder() / "part.dxf", kOldDrawing);
+    if (!disk.Fill()) GTEST_SKIP() << "the small disk did not fill";
+    ExpectOldDrawingKept(*this, disk.folder(), reasons::kDiskFull);
+}
+
+#ifndef _WIN32
+// A drawing that stops growing part way, at the file size limit.
+TEST_F(FaultTest, FileSizeLimitKeepsTheOldDrawing) {
+    WriteBytes(dir / "out" / "part.dxf", kOldDrawing);
+    rlimit previous{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = previous;
+    limited.rlim_cur = 1000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    window.folder = (dir / "out").string();
+    window.text3 = "part";
+    const std::vector<std::string> messages = Convert();
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+    ASSERT_EQ(messages.size(), 1u);
+    fixtures::ExpectCannotWrite(messages[0], window.outputPath, std::generic_category().message(EFBIG));
+    EXPECT_EQ(ReadBytes(dir / "out" / "part.dxf"), kOldDrawing);
+    EXPECT_EQ(fixtures::TemporaryFilesIn(dir / "out"), std::vector<std::string>{});
+}
+#endif
 
 // Makes a file read-only in a way that holds for root too: on Linux the
 // immutable attribute where the file system has it; elsewhere, or when not
@@ -106,9 +189,12 @@ class ReadOnlyFile {
 public:
     explicit ReadOnlyFile(const fs::path& path) : path_(path) {
         made_ = RunningAsRoot() ? SetImmutable(true) : SetWritable(false);
-        // Where the attribute is not enforced (root under Wine, say), the
-        // fixture would prove nothing.
+#ifndef _WIN32
+        // Where the mode is not enforced, the fixture would prove nothing.
+        // (The read-only attribute of Windows the program honours itself,
+        // also for root under Wine.)
         if (made_ && std::ofstream(path_, std::ios::app).is_open()) made_ = false;
+#endif
     }
     ~ReadOnlyFile() {
         if (RunningAsRoot()) SetImmutable(false);
@@ -153,13 +239,166 @@ private:
 
 TEST_F(FaultTest, ReadOnlyExistingDrawingIsKept) {
     const fs::path drawing = dir / "out" / "part.dxf";
-    WriteBytes(drawing, "the drawing of yesterday");
+    WriteBytes(drawing, kOldDrawing);
     ReadOnlyFile readOnly(drawing);
     if (!readOnly.made()) GTEST_SKIP() << "no way to make a file read-only here";
-    const std::vector<std::string> messages = Convert();
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_TRUE(messages[0].starts_with(kCannotWrite + "\n")) << messages[0];
-    EXPECT_EQ(ReadBytes(drawing), "the drawing of yesterday");
+    ExpectOldDrawingKept(*this, dir / "out", reasons::kNotPermitted);
+}
+
+#ifdef __linux__
+// Runs as another user (effective ids) for the life of the object.
+class AsUser {
+public:
+    explicit AsUser(uid_t user) { switched_ = setegid(user) == 0 && seteuid(user) == 0; }
+    ~AsUser() {
+        if (seteuid(0) != 0 || setegid(0) != 0) std::abort();
+    }
+    AsUser(const AsUser&) = delete;
+    AsUser& operator=(const AsUser&) = delete;
+    bool switched() const { return switched_; }
+
+private:
+    bool switched_ = false;
+};
+
+// Another user's drawing that the user may not write, in a folder where the
+// user may make files: refused, not replaced behind the owner's back.
+TEST_F(FaultTest, AnotherUsersDrawingIsKept) {
+    if (geteuid() != 0) GTEST_SKIP() << "making files of two other users needs root";
+    constexpr uid_t kOwner = 12345;
+    constexpr uid_t kUser = 23456;
+    const fs::path drawing = dir / "out" / "part.dxf";
+    WriteBytes(drawing, kOldDrawing);
+    ASSERT_EQ(chown(drawing.c_str(), kOwner, kOwner), 0);
+    ASSERT_EQ(chmod(drawing.c_str(), 0644), 0);
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(chmod((dir / "out").c_str(), 0777), 0);
+    const AsUser user(kUser);
+    ASSERT_TRUE(user.switched());
+    ExpectOldDrawingKept(*this, dir / "out", reasons::kNotPermitted);
+}
+#endif
+
+#ifdef _WIN32
+// Another program that holds the drawing open without sharing it.
+class HeldOpen {
+public:
+    explicit HeldOpen(const fs::path& file) {
+        wchar_t self[MAX_PATH + 1] = {};
+        GetModuleFileNameW(nullptr, self, MAX_PATH + 1);
+        std::wstring helper = self;
+        helper.erase(helper.rfind(L'\\') + 1);
+        helper += L"hold_file.exe";
+        const std::wstring id = std::to_wstring(GetCurrentProcessId());
+        const std::wstring readyName = L"velmoric-held-" + id;
+        const std::wstring releaseName = L"velmoric-release-" + id;
+        ready_ = CreateEventW(nullptr, TRUE, FALSE, readyName.c_str());
+        release_ = CreateEventW(nullptr, TRUE, FALSE, releaseName.c_str());
+        std::wstring command =
+            L"\"" + helper + L"\" \"" + file.wstring() + L"\" " + readyName + L" " + releaseName;
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        if (!CreateProcessW(helper.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                            &process_)) {
+            return;
+        }
+        const HANDLE waits[] = {ready_, process_.hProcess};
+        held_ = WaitForMultipleObjects(2, waits, FALSE, 30000) == WAIT_OBJECT_0;
+    }
+    ~HeldOpen() {
+        SetEvent(release_);
+        if (process_.hProcess != nullptr) {
+            WaitForSingleObject(process_.hProcess, 30000);
+            CloseHandle(process_.hProcess);
+            CloseHandle(process_.hThread);
+        }
+        CloseHandle(ready_);
+        CloseHandle(release_);
+    }
+    HeldOpen(const HeldOpen&) = delete;
+    HeldOpen& operator=(const HeldOpen&) = delete;
+    bool held() const { return held_; }
+
+private:
+    HANDLE ready_ = nullptr;
+    HANDLE release_ = nullptr;
+    PROCESS_INFORMATION process_{};
+    bool held_ = false;
+};
+
+TEST_F(FaultTest, DrawingHeldOpenByAnotherProgramIsKept) {
+    const fs::path drawing = dir / "out" / "part.dxf";
+    WriteBytes(drawing, kOldDrawing);
+    {
+        HeldOpen other(drawing);
+        ASSERT_TRUE(other.held()) << "hold_file.exe did not open the drawing";
+        const std::vector<std::string> messages = Convert();
+        ASSERT_EQ(messages.size(), 1u);
+        fixtures::ExpectCannotWrite(messages[0], window.outputPath, reasons::kInUse);
+    }
+    // Read once the other program has let go of it.
+    EXPECT_EQ(ReadBytes(drawing), kOldDrawing);
+    EXPECT_EQ(fixtures::TemporaryFilesIn(dir / "out"), std::vector<std::string>{});
+}
+#endif
+
+// Windows takes some names for devices and forbids some characters in
+// names: such a drawing is refused before anything is opened, with a reason
+// that names the problem, and nothing is written anywhere. Names that only
+// look alike are drawings like any other, and Linux takes every one.
+TEST_F(FaultTest, DeviceNamesAndForbiddenCharacters) {
+    struct Case {
+        const char* typed;
+        const char* written;  // the drawing's name where it is written
+        const char* named;    // what the reason names where Windows refuses it
+    };
+    const Case cases[] = {
+        {"NUL", "NUL.dxf", "NUL"},
+        {"nul.txt", "nul.dxf", "nul"},
+        {"Nul", "Nul.dxf", "Nul"},
+        {"AUX", "AUX.dxf", "AUX"},
+        {"aux.abc.def", "aux.dxf", "aux"},
+        {"COM1", "COM1.dxf", "COM1"},
+        {"lpt9", "lpt9.dxf", "lpt9"},
+        {"CONIN$", "CONIN$.dxf", "CONIN$"},
+        {"con ", "con .dxf", "con"},
+        {"PRN", "PRN.dxf", "PRN"},
+        {"a:b", "a:b.dxf", ":"},
+        {"a*b", "a*b.dxf", "*"},
+        {"a?b", "a?b.dxf", "?"},
+        {"a\"b", "a\"b.dxf", "\""},
+        {"a<b", "a<b.dxf", "<"},
+        {"a>b", "a>b.dxf", ">"},
+        {"a|b", "a|b.dxf", "|"},
+        {"con-1", "con-1.dxf", nullptr},
+        {"conveyor", "conveyor.dxf", nullptr},
+        {"nul1", "nul1.dxf", nullptr},
+        {" con", " con.dxf", nullptr},
+        {"COM10", "COM10.dxf", nullptr},
+        {"auxiliary", "auxiliary.dxf", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        fs::remove_all(dir / "out");
+        fs::create_directory(dir / "out");
+        window.text3 = c.typed;
+        const std::vector<std::string> messages = Convert();
+#ifdef _WIN32
+        const bool refused = c.named != nullptr;
+#else
+        const bool refused = false;
+#endif
+        if (refused) {
+            ASSERT_EQ(messages.size(), 1u);
+            const std::string reason = messages[0].substr(messages[0].rfind('\n') + 1);
+            fixtures::ExpectCannotWrite(messages[0], window.outputPath, reason);
+            EXPECT_NE(reason.find(std::string("「") + c.named + "」"), std::string::npos) << reason;
+            EXPECT_TRUE(fs::is_empty(dir / "out"));
+        } else {
+            EXPECT_EQ(messages, std::vector<std::string>{std::string(messages::kConverted)});
+            EXPECT_TRUE(ReadBytes(dir / "out" / PathFromUtf8(c.written)).starts_with("  0\r\n"));
+        }
+    }
 }
 
 #ifdef __linux__
@@ -197,7 +436,10 @@ TEST_F(FaultTest, UnusualTemplates) {
     const Case cases[] = {
         {"no ENTITIES line", "  0\r\nSECTION\r\n", "  0\r\nSECTION\r\n"},
         {"CR only", "  0\rSECTION\r  2\rENTITIES\rjunk\r", "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n"},
-        {"LF only", "  0\nSECTION\n  2\nENTITIES\n", "  0\nSECTION\n  2\nENTITIES\n\r\n"},
+        // A LF alone ends a line: an LF template gives its CR LF drawing.
+        {"LF only", "  0\nSECTION\n  2\nENTITIES\n", "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n"},
+        {"LF only, with a tail after ENTITIES", "  0\nSECTION\n  2\nENTITIES\n  0\nENDSEC\n  0\nEOF\n",
+         "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n"},
         {"no final terminator", "  0\r\nSECTION\r\n  2\r\nENTITIES", "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n"},
         {"binary and NUL bytes", std::string("\x00\x01\xff\xfe\x81\x40\x00\r\nENTITIES\r\n\x00", 20),
          std::string("\x00\x01\xff\xfe\x81\x40\x00\r\nENTITIES\r\n", 19)},

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -53,6 +54,51 @@ TEST(ComposeOutputPath, SlashFolders) {
         {"/srv/図面", "羽根", "/srv/図面/羽根.dxf"},
     };
     ExpectPaths(std::begin(cases), std::end(cases), '/');
+}
+
+// A path in a message is broken into lines that fit the box on the screen:
+// after a separator where it can be, within a name too long for a line.
+TEST(BreakLongPath, LinesOfAtMostTheWidthBrokenAfterSeparators) {
+    struct Case {
+        const char* what;
+        std::string path;
+        std::size_t width;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"short path as it is", "C:\\work\\part.dxf", 64, "C:\\work\\part.dxf"},
+        {"exactly the width", "/srv/jobs/part.dxf", 18, "/srv/jobs/part.dxf"},
+        {"after backslashes", "C:\\work\\jobs\\part.dxf", 10, "C:\\work\\\njobs\\\npart.dxf"},
+        {"after slashes", "/srv/jobs/2024/part.dxf", 10, "/srv/jobs/\n2024/\npart.dxf"},
+        {"a name wider than a line", "/a/" + std::string(20, 'b'), 10,
+         "/a/\n" + std::string(10, 'b') + "\n" + std::string(10, 'b')},
+        {"Japanese takes two columns", "/図面/図面図面図面/x", 10, "/図面/\n図面図面図\n面/x"},
+        {"half-width katakana takes one", "/ｽﾞﾒﾝ/ｽﾞﾒﾝ/", 11, "/ｽﾞﾒﾝ/ｽﾞﾒﾝ/"},
+        {"empty", "", 10, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(BreakLongPath(c.path, c.width), c.shown);
+    }
+}
+
+// The drawing of a 256-character name in a deep folder: every line of the
+// message fits, and the lines make up the path again.
+TEST(BreakLongPath, LongPathOfTheMessageFitsItsWidth) {
+    const std::string path = "C:\\Users\\tanaka\\Documents\\Velmoric\\図面\\2024\\" + std::string(256, 'x') + ".dxf";
+    const std::string shown = BreakLongPath(path);
+    std::string joined;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = shown.find('\n', start);
+        const std::string line = shown.substr(start, end - start);
+        EXPECT_LE(line.size(), kMessagePathWidth) << line;  // columns, but for 図面
+        joined += line;
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    EXPECT_EQ(joined, path);
+    EXPECT_GE(std::count(shown.begin(), shown.end(), '\n'), 4);
 }
 
 }  // namespace

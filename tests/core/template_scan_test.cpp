@@ -10,10 +10,13 @@
 namespace velmoric::detail {
 namespace {
 
-// What a scan that covered positions 0 to done - 1 must have seen.
+// What a scan that covered positions 0 to done - 1 must have seen: a CR
+// there without a LF after it, a LF after one of them without a CR before
+// it, or the start of a possible ENTITIES line.
 bool Suspect(std::string_view text, std::size_t done) {
     for (std::size_t i = 0; i < done; ++i) {
         if (text[i] == '\r' && text[i + 1] != '\n') return true;
+        if (text[i] != '\r' && text[i + 1] == '\n') return true;
         if (text[i] == 'E' && text[i + 7] == 'S' && text[i + 8] == '\r') return true;
     }
     return false;
@@ -57,7 +60,7 @@ TEST(TemplateScan, SeesWhatThePlainLoopSees) {
     }
 }
 
-TEST(TemplateScan, FindsALoneCrOrEntitiesAtEveryOffset) {
+TEST(TemplateScan, FindsALoneCrALoneLfOrEntitiesAtEveryOffset) {
     for (const Scanner& scanner : Scanners()) {
         SCOPED_TRACE(scanner.name);
         std::string clean;
@@ -70,6 +73,15 @@ TEST(TemplateScan, FindsALoneCrOrEntitiesAtEveryOffset) {
             lone[at + 1] = 'x';
             const WideScan loneScan = scanner.scan(lone.data(), lone.size());
             EXPECT_EQ(loneScan.suspect, at < loneScan.done);
+
+            // A LF at at + 1 with no CR before it (nor a CR left alone
+            // just before that).
+            std::string loneLf = clean;
+            if (at > 0 && loneLf[at - 1] == '\r') loneLf[at - 1] = 'x';
+            loneLf[at] = 'x';
+            loneLf[at + 1] = '\n';
+            const WideScan loneLfScan = scanner.scan(loneLf.data(), loneLf.size());
+            EXPECT_EQ(loneLfScan.suspect, at < loneLfScan.done);
 
             std::string entities = clean;
             entities.replace(at, 9, "ENTITIES\r");

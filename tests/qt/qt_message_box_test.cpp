@@ -2,13 +2,18 @@
 // and no icon; a replaced presenter receives every message instead.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QScreen>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <memory>
 
+#include <string>
+
+#include "convert.h"
 #include "qt/message_box.h"
 #include "qt_test_support.h"
+#include "text_file.h"
 
 using namespace velmoric::qt;
 using namespace velmoric::qt::testing;
@@ -23,6 +28,8 @@ struct Seen {
     QMessageBox::Icon icon = QMessageBox::Information;
     QMessageBox::StandardButtons buttons;
     Qt::WindowModality modality = Qt::NonModal;
+    int width = 0;        // of the box with its frame
+    int screenWidth = 0;  // what the box's screen has room for
 };
 
 // Waits for the modal box, reads it and presses its OK button; rejects it
@@ -35,7 +42,14 @@ void ReadAndDismissBox(const std::shared_ptr<Seen>& seen, int attemptsLeft = 500
             if (attemptsLeft > 0) ReadAndDismissBox(seen, attemptsLeft - 1);
             return;
         }
-        *seen = {true, box->windowTitle(), box->text(), box->icon(), box->standardButtons(), box->windowModality()};
+        *seen = {true,
+                 box->windowTitle(),
+                 box->text(),
+                 box->icon(),
+                 box->standardButtons(),
+                 box->windowModality(),
+                 box->frameGeometry().width(),
+                 box->screen()->availableGeometry().width()};
         if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
             QTest::mouseClick(ok, Qt::LeftButton);
         } else {
@@ -52,6 +66,7 @@ class MessageBoxTest : public QObject {
 private slots:
     void standardBoxIsModalWithTitleTextOkAndNoIcon();
     void replacedPresenterReceivesMessagesUntilRestored();
+    void longPathFitsOnTheScreen();
 };
 
 void MessageBoxTest::standardBoxIsModalWithTitleTextOkAndNoIcon() {
@@ -87,6 +102,31 @@ void MessageBoxTest::replacedPresenterReceivesMessagesUntilRestored() {
     ShowMessageBox(nullptr, QStringLiteral("three"));
     QVERIFY(seen->found);
     QCOMPARE(seen->text, QStringLiteral("three"));
+}
+
+// A drawing of a 256-character name that could not be written: with its
+// path on one line the box runs off the screen; as the message shows it,
+// the box fits.
+void MessageBoxTest::longPathFitsOnTheScreen() {
+    QWidget parent;
+    parent.show();
+    const std::string path = "/home/tanaka/Velmoric/図面/2024/" + std::string(256, 'x') + ".dxf";
+    const std::string reason(velmoric::reasons::kNameTooLong);
+    const auto boxFor = [&parent](const std::string& text) {
+        const auto seen = std::make_shared<Seen>();
+        ReadAndDismissBox(seen);
+        ShowMessageBox(&parent, QString::fromStdString(text));
+        return *seen;
+    };
+
+    const Seen whole = boxFor(std::string(velmoric::messages::kCannotWrite) + "\n" + path + "\n" + reason);
+    QVERIFY(whole.found);
+    if (whole.width <= whole.screenWidth) QSKIP("this screen is wide enough for the path on one line");
+
+    const Seen shown = boxFor(velmoric::CannotWriteMessage(path, reason));
+    QVERIFY(shown.found);
+    QVERIFY2(shown.width <= shown.screenWidth,
+             qPrintable(QStringLiteral("%1 px wide on a screen of %2 px").arg(shown.width).arg(shown.screenWidth)));
 }
 
 QTEST_MAIN(MessageBoxTest)

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "convert.h"
+#include "text_file.h"
 #include "win32/paths.h"
 #include "win32/text.h"
 #include "win32_test_support.h"
@@ -162,6 +164,7 @@ struct SeenBox {
     bool ownerEnabled = true;
     int icons = 0;
     int buttons = 0;
+    int width = 0;
 };
 SeenBox seen;
 HWND seenOwner = nullptr;
@@ -189,6 +192,9 @@ void CALLBACK LookAtBox(HWND, UINT, UINT_PTR timer, DWORD) {
     seen.box = box;
     seen.title = Text(box);
     seen.ownerEnabled = IsWindowEnabled(seenOwner);
+    RECT rect = {};
+    GetWindowRect(box, &rect);
+    seen.width = rect.right - rect.left;
     EnumChildWindows(box, CountChild, 0);
     PostMessageW(box, WM_COMMAND, IDOK, 0);
 }
@@ -209,6 +215,32 @@ TEST_F(ConvertTest, TheStandardBoxIsModalToTheWindowWithOkAndNoIcon) {
     EXPECT_EQ(seen.icons, 0);
     EXPECT_EQ(seen.buttons, 1);
     EXPECT_TRUE(IsWindowEnabled(window->Handle()));
+}
+
+// A drawing of a 256-character name that could not be written: with its
+// path on one line the box runs off the screen; as the message shows it,
+// the box fits.
+TEST_F(ConvertTest, TheBoxOfALongPathFitsOnTheScreen) {
+    const MessagePresenter recorder = SetMessagePresenter({});
+    const auto window = OpenWindow();
+    const std::string path = "C:\\Users\\tanaka\\Documents\\Velmoric\\図面\\" + std::string(256, 'x') + ".dxf";
+    const std::string reason(reasons::kNameTooLong);
+    const auto boxFor = [&window](const std::string& text) {
+        seen = {};
+        seenOwner = window->Handle();
+        SetTimer(nullptr, 0, 20, LookAtBox);
+        window->ShowMessage(text);
+        return seen;
+    };
+    const SeenBox whole = boxFor(std::string(messages::kCannotWrite) + "\n" + path + "\n" + reason);
+    const SeenBox shown = boxFor(CannotWriteMessage(path, reason));
+    SetMessagePresenter(recorder);
+
+    const int screen = GetSystemMetrics(SM_CXSCREEN);
+    ASSERT_NE(whole.box, nullptr);
+    ASSERT_NE(shown.box, nullptr);
+    if (whole.width <= screen) GTEST_SKIP() << "this screen is wide enough for the path on one line";
+    EXPECT_LE(shown.width, screen);
 }
 
 TEST_F(ConvertTest, ExitAndClosingEndTheProgramAtOnceWritingNothing) {

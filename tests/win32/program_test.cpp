@@ -59,11 +59,13 @@ TEST_F(ProgramTest, IconHasTheWindowsThreeImagesAndLargerOnes) {
               (std::vector<std::pair<int, int>>{{16, 4}, {24, 4}, {32, 1}, {32, 4}, {48, 4}, {256, 32}}));
 }
 
-TEST_F(ProgramTest, ManifestAsksForPerMonitorDpiAndVisualStyles) {
+TEST_F(ProgramTest, ManifestAsksForPerMonitorDpiVisualStylesAndLongPaths) {
     const std::string manifest(Resource(RT_MANIFEST, MAKEINTRESOURCEW(1)));
     ASSERT_FALSE(manifest.empty());
     for (const char* wanted : {"PerMonitorV2, PerMonitor", "true/pm", "Microsoft.Windows.Common-Controls",
-                               "version=\"6.0.0.0\"", "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}", "asInvoker"}) {
+                               "version=\"6.0.0.0\"", "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}", "asInvoker",
+                               "<longPathAware xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">true"
+                               "</longPathAware>"}) {
         EXPECT_NE(manifest.find(wanted), std::string::npos) << wanted;
     }
 }
