@@ -4,14 +4,21 @@ add_library(velmoric_win32_settings INTERFACE)
 add_library(Velmoric::win32_settings ALIAS velmoric_win32_settings)
 target_compile_definitions(velmoric_win32_settings INTERFACE UNICODE _UNICODE NOMINMAX)
 
+# velmoric_unicode_entry(<target>)
+# The program starts at wWinMain or wmain, with its command line in UTF-16.
+function(velmoric_unicode_entry target)
+  target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-municode>)
+  target_link_options(${target} PRIVATE -municode)
+  target_link_libraries(${target} PRIVATE Velmoric::win32_settings)
+endfunction()
+
 # velmoric_windows_program(<target> <sources...>)
 # A Windows program of the native window: the wWinMain entry point, one
 # static file with no DLL beside it, and the program's resources (icon,
 # manifest, version).
 function(velmoric_windows_program target)
   add_executable(${target} WIN32 ${ARGN})
-  target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-municode>)
-  target_link_options(${target} PRIVATE -municode)
-  target_link_libraries(${target} PRIVATE Velmoric::win32_settings Velmoric::resources)
+  velmoric_unicode_entry(${target})
+  target_link_libraries(${target} PRIVATE Velmoric::resources)
   velmoric_warnings(${target})
 endfunction()
