@@ -10,14 +10,11 @@ namespace velmoric::qt {
 
 namespace {
 
-facts::PresenterSlot<MessagePresenter>& Presenter() {
-    static facts::PresenterSlot<MessagePresenter> slot(ShowStandardMessageBox);
-    return slot;
-}
+facts::PresenterSlot<MessagePresenter> presenters(ShowStandardMessageBox);
 
 }  // namespace
 
-MessagePresenter SetMessagePresenter(MessagePresenter presenter) { return Presenter().Replace(std::move(presenter)); }
+MessagePresenter SetMessagePresenter(MessagePresenter presenter) { return presenters.Replace(std::move(presenter)); }
 
 void ShowStandardMessageBox(QWidget* parent, const QString& title, const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
@@ -27,7 +24,7 @@ void ShowStandardMessageBox(QWidget* parent, const QString& title, const QString
 }
 
 void ShowMessageBox(QWidget* parent, const QString& text) {
-    const MessagePresenter presenter = Presenter().Current();
+    const MessagePresenter presenter = presenters.Current();
     static const QString title =
         QString::fromUtf8(facts::kMessageTitle.data(), static_cast<qsizetype>(facts::kMessageTitle.size()));
     presenter(parent, title, text);

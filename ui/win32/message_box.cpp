@@ -11,14 +11,11 @@ namespace velmoric::win32 {
 
 namespace {
 
-facts::PresenterSlot<MessagePresenter>& Presenter() {
-    static facts::PresenterSlot<MessagePresenter> slot(ShowStandardMessageBox);
-    return slot;
-}
+facts::PresenterSlot<MessagePresenter> presenters(ShowStandardMessageBox);
 
 }  // namespace
 
-MessagePresenter SetMessagePresenter(MessagePresenter presenter) { return Presenter().Replace(std::move(presenter)); }
+MessagePresenter SetMessagePresenter(MessagePresenter presenter) { return presenters.Replace(std::move(presenter)); }
 
 void ShowStandardMessageBox(HWND owner, std::wstring_view title, std::wstring_view text) {
     const std::wstring ownTitle(title);
@@ -27,7 +24,7 @@ void ShowStandardMessageBox(HWND owner, std::wstring_view title, std::wstring_vi
 }
 
 void ShowMessageBox(HWND owner, std::wstring_view text) {
-    const MessagePresenter presenter = Presenter().Current();
+    const MessagePresenter presenter = presenters.Current();
     static const std::wstring title = Utf8ToWide(facts::kMessageTitle);
     presenter(owner, title, text);
 }
