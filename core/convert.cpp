@@ -1,43 +1,22 @@
 #include "convert.h"
 
-#include <charconv>
-#include <system_error>
+#include <filesystem>
 
 #include "blank.h"
 #include "dxf_writer.h"
-#include "text_file.h"
+#include "file.h"
+#include "number.h"
+#include "user_texts.h"
 #include "utf8.h"
 
 namespace velmoric {
 
 namespace {
 
-bool IsBlank(char32_t c) { return c == U' ' || c == U'\t' || c == U'\u3000'; }
-
-// The ASCII character that c stands for in a number, or 0.
-char NumberCharacter(char32_t c) {
-    if (c >= U'0' && c <= U'9') return static_cast<char>(c);
-    if (c >= U'\uFF10' && c <= U'\uFF19') return static_cast<char>('0' + (c - U'\uFF10'));
-    switch (c) {
-        case U'+':
-        case U'\uFF0B':
-            return '+';
-        case U'-':
-        case U'\uFF0D':
-        case U'\u2212':
-            return '-';
-        case U'.':
-        case U'\uFF0E':
-            return '.';
-        default:
-            return 0;
-    }
-}
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// How many columns a character takes in a message: two for the wide forms
-// of East Asian scripts, one otherwise (the half-width katakana included).
+// How many columns a character takes in a message: one below U+1100 and for
+// the half-width katakana, two for every other character (kana, kanji,
+// Hangul and the full-width forms among them). It counts some narrow
+// characters as wide, which only breaks such a path a little early.
 std::size_t Columns(char32_t c) {
     if (c < 0x1100 || (c >= 0xFF61 && c <= 0xFF9F)) return 1;
     return 2;
@@ -50,52 +29,6 @@ std::size_t Columns(std::string_view text) {
 }
 
 }  // namespace
-
-std::optional<double> ReadLeadingNumber(std::string_view text) {
-    std::size_t pos = 0;
-    char32_t c = 0;
-    bool more = false;
-    const auto advance = [&] {
-        more = pos < text.size();
-        if (more) c = NextCharacter(text, pos);
-    };
-    advance();
-    while (more && IsBlank(c)) advance();
-
-    // The number in ASCII, as std::from_chars reads it: "-" and digits
-    // around at most one ".", always with a digit before the point.
-    std::string number;
-    bool negative = false;
-    if (more && (NumberCharacter(c) == '+' || NumberCharacter(c) == '-')) {
-        negative = NumberCharacter(c) == '-';
-        advance();
-    }
-    bool digits = false;
-    bool point = false;
-    for (; more; advance()) {
-        const char ascii = NumberCharacter(c);
-        if (IsDigit(ascii)) {
-            number += ascii;
-            digits = true;
-        } else if (ascii == '.' && !point) {
-            if (number.empty()) number += '0';
-            number += '.';
-            point = true;
-        } else {
-            break;
-        }
-    }
-    if (!digits) return 0.0;
-    if (number.back() == '.') number.pop_back();
-    if (negative) number.insert(number.begin(), '-');
-
-    double value = 0;
-    const auto [end, ec] =
-        std::from_chars(number.data(), number.data() + number.size(), value, std::chars_format::fixed);
-    if (ec == std::errc::result_out_of_range) return std::nullopt;
-    if (ec != std::errc{} || end != number.data() + number.size()) return std::nullopt;
-    return value;
-}
 
 std::string BreakLongPath(std::string_view path, std::size_t width) {
     std::string broken;
@@ -152,7 +85,7 @@ std::string ComposeOutputPath(std::string_view folder, std::string_view name, ch
 }
 
 void fn(ConvertWindow& window) {
-    const std::string name = window.BoxText(Box::Text3);
+    const std::string name = window.BoxText(Box::FileName);
     if (name.empty()) {
         window.ShowMessage(std::string(messages::kEnterFileName));
         window.outputPath.clear();
@@ -161,10 +94,10 @@ void fn(ConvertWindow& window) {
     window.outputPath = ComposeOutputPath(window.FolderPath(), name, kPathSeparator);
 }
 
-void RunConvertCommand(ConvertWindow& window) {
+void RunConvertCommand(ConvertWindow& window, std::string_view templatePath) {
     fn(window);
 
-    window.templatePath = std::string(kTemplatePath);
+    window.templatePath = std::string(templatePath);
     InputFile templateFile;
     if (!templateFile.Open(window.templatePath)) {
         window.ShowMessage(std::string(messages::kNoTemplate));
@@ -174,10 +107,10 @@ void RunConvertCommand(ConvertWindow& window) {
     // All four are read before any is tested. A number beyond the double
     // range is not zero: it passes the zero tests and is refused after them.
     const std::optional<double> readings[] = {
-        ReadLeadingNumber(window.BoxText(Box::Text1)),
-        ReadLeadingNumber(window.BoxText(Box::Text4)),
-        ReadLeadingNumber(window.BoxText(Box::Text2)),
-        ReadLeadingNumber(window.BoxText(Box::Text5)),
+        ReadLeadingNumber(window.BoxText(Box::SmallDiameter)),
+        ReadLeadingNumber(window.BoxText(Box::LargeDiameter)),
+        ReadLeadingNumber(window.BoxText(Box::Pitch)),
+        ReadLeadingNumber(window.BoxText(Box::BladeLength)),
     };
     const auto isZero = [](const std::optional<double>& v) { return v && *v == 0; };
     const auto refuse = [&](std::string_view message) {

@@ -1,62 +1,46 @@
 // The Convert command: from the five boxes of the window and its chosen
-// folder to one drawing file, with a message box for every outcome.
+// folder to one drawing file, with a message box for every outcome. A front
+// end drives it through ConvertWindow alone: the boxes' texts, the folder,
+// and where the messages go.
 #pragma once
 
 #include <cstddef>
-#include <optional>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
 namespace velmoric {
 
-// The five text boxes of the window.
-enum class Box { Text1, Text2, Text3, Text4, Text5 };
+// The five boxes the command reads, named by what they hold. Which control
+// of a window holds each is the window's own business (the Qt and Win32
+// windows map them in ui/facts/window_facts.h).
+enum class Box { SmallDiameter, LargeDiameter, Pitch, BladeLength, FileName };
 
-// What the command needs of the window. The window implements it; tests put
-// a recording fake in its place. All texts are UTF-8.
+// What the command needs of the window. The window implements it; another
+// front end, or a test, can stand in for it. All texts are UTF-8.
 class ConvertWindow {
 public:
     virtual ~ConvertWindow() = default;
 
+    // The box's whole text, as typed.
     virtual std::string BoxText(Box box) const = 0;
-    // The current folder of the folder list.
+    // The folder the drawing goes into: the folder list's current folder.
     virtual std::string FolderPath() const = 0;
     // A modal box with the text and an OK button; returns once dismissed.
     virtual void ShowMessage(const std::string& text) = 0;
 
-    // Path of the drawing of the last command, or empty.
+    // Path of the drawing of the last command, or empty when it had no
+    // file name. Set by fn.
     std::string outputPath;
-    // Path the template was opened by.
+    // Path the template was last opened by.
     std::string templatePath;
 };
 
-namespace messages {
-inline constexpr std::string_view kEnterFileName = "ファイル名を入力してください。";
-inline constexpr std::string_view kNoTemplate = "PreData.txtファイルが存在しません";
-inline constexpr std::string_view kEnterDiameter = "直径を入力してください。";
-inline constexpr std::string_view kEnterPitch = "ピッチを入力してください。";
-inline constexpr std::string_view kEnterLength = "羽根長さを入力してください。";
-inline constexpr std::string_view kConverted = "変換しました";
-inline constexpr std::string_view kOutOfRange = "寸法が計算できる範囲を超えています。";
-inline constexpr std::string_view kCannotWrite = "出力ファイルに書き込めません。";
-inline constexpr std::string_view kCannotReadTemplate = "PreData.txtファイルを読み込めません。";
-}  // namespace messages
-
+// The template, in the folder the program was started in.
 inline constexpr std::string_view kTemplatePath = "./PreData.txt";
 
-#ifdef _WIN32
-inline constexpr char kPathSeparator = '\\';
-#else
-inline constexpr char kPathSeparator = '/';
-#endif
-
-// Reads the number at the start of a text: blanks (also the ideographic
-// space) are skipped, then an optional sign, digits and at most one decimal
-// point; the first other character ends it. Full-width digits, signs and
-// full stop count as their ASCII forms. A text that does not start with a
-// number reads as 0. Returns nothing when the number is beyond the range of
-// a double.
-std::optional<double> ReadLeadingNumber(std::string_view text);
+// The separator that joins the folder and the drawing's name.
+inline constexpr char kPathSeparator = static_cast<char>(std::filesystem::path::preferred_separator);
 
 // How wide a path in a message may run, in columns (a character of a
 // Japanese font takes two): about 450 pixels at the system's message font.
@@ -74,12 +58,14 @@ std::string CannotWriteMessage(std::string_view outputPath, std::string_view rea
 // folder + one separator + the name cut before its first "." + ".dxf".
 std::string ComposeOutputPath(std::string_view folder, std::string_view name, char separator);
 
-// Sets window.outputPath from the file name box and the folder, or empties it
-// with a message when no name was typed.
+// The file name step of the command: sets window.outputPath from the file
+// name box and the folder, or empties it, with its message, when no name
+// was typed.
 void fn(ConvertWindow& window);
 
 // Runs the Convert command to its end, showing at most two message boxes and
-// writing at most one file.
-void RunConvertCommand(ConvertWindow& window);
+// writing at most one file. The window's template is kTemplatePath; another
+// front end may name another.
+void RunConvertCommand(ConvertWindow& window, std::string_view templatePath = kTemplatePath);
 
 }  // namespace velmoric

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#if defined(__SSE2__) || defined(_M_X64)
+#if defined(__SSE2__)
 #define VELMORIC_SCAN_SSE2 1
 #else
 #define VELMORIC_SCAN_SSE2 0

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "convert.h"
+#include "number.h"
 
 namespace {
 

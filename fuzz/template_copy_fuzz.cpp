@@ -8,6 +8,7 @@
 
 #include "dxf_writer.h"
 #include "reference_copy.h"
+#include "template_copy.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "blank.h"
 #include "convert.h"
 #include "dxf_writer.h"
+#include "user_texts.h"
 
 namespace {
 
@@ -60,11 +61,11 @@ class BenchWindow final : public velmoric::ConvertWindow {
 public:
     std::string BoxText(velmoric::Box box) const override {
         switch (box) {
-            case velmoric::Box::Text1: return "100";
-            case velmoric::Box::Text4: return "300";
-            case velmoric::Box::Text2: return "200";
-            case velmoric::Box::Text5: return "3000";
-            case velmoric::Box::Text3: return "part";
+            case velmoric::Box::SmallDiameter: return "100";
+            case velmoric::Box::LargeDiameter: return "300";
+            case velmoric::Box::Pitch: return "200";
+            case velmoric::Box::BladeLength: return "3000";
+            case velmoric::Box::FileName: return "part";
         }
         return {};
     }

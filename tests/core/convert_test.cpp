@@ -6,6 +6,7 @@
 
 #include "convert.h"
 #include "test_support.h"
+#include "user_texts.h"
 
 namespace velmoric {
 namespace {
@@ -30,11 +31,11 @@ protected:
 
     void PutTemplate() { WriteBytes(dir / "PreData.txt", kTemplate); }
     void Fill(const char* d1, const char* d2, const char* pitch, const char* length, const char* name) {
-        window.text1 = d1;
-        window.text4 = d2;
-        window.text2 = pitch;
-        window.text5 = length;
-        window.text3 = name;
+        window.smallDiameter = d1;
+        window.largeDiameter = d2;
+        window.pitch = pitch;
+        window.bladeLength = length;
+        window.fileName = name;
     }
     std::vector<std::filesystem::path> OutputFiles() const {
         std::vector<std::filesystem::path> files;

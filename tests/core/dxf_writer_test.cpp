@@ -18,6 +18,8 @@
 #include "dxf_writer.h"
 #include "reference_copy.h"
 #include "test_support.h"
+#include "template_copy.h"
+#include "user_texts.h"
 
 namespace velmoric {
 namespace {

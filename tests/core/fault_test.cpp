@@ -31,6 +31,7 @@
 #include "convert.h"
 #include "dxf_writer.h"
 #include "test_support.h"
+#include "user_texts.h"
 
 namespace velmoric {
 namespace {
@@ -48,11 +49,11 @@ protected:
     FaultTest() : work_(dir.path()) {
         fs::create_directory(dir / "out");
         window.folder = (dir / "out").string();
-        window.text1 = "100";
-        window.text4 = "300";
-        window.text2 = "200";
-        window.text5 = "3000";
-        window.text3 = "part";
+        window.smallDiameter = "100";
+        window.largeDiameter = "300";
+        window.pitch = "200";
+        window.bladeLength = "3000";
+        window.fileName = "part";
         WriteBytes(dir / "PreData.txt", "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n");
     }
 
@@ -121,7 +122,7 @@ TEST_F(FaultTest, OutputThatCannotBeWritten) {
         fs::remove_all(dir / "out");
         fs::create_directory(dir / "out");
         c.prepare(dir / "out");
-        window.text3 = c.name;
+        window.fileName = c.name;
 #ifndef _WIN32
         alarm(60);  // a FIFO opened for writing would wait for a reader
 #endif
@@ -144,7 +145,7 @@ constexpr std::string_view kOldDrawing = "the drawing of yesterday";
 // there byte for byte and that no temporary file is left.
 void ExpectOldDrawingKept(FaultTest& test, const fs::path& folder, std::string_view reason) {
     test.window.folder = folder.string();
-    test.window.text3 = "part";
+    test.window.fileName = "part";
     const std::vector<std::string> messages = test.Convert();
     ASSERT_EQ(messages.size(), 1u);
     fixtures::ExpectCannotWrite(messages[0], test.window.outputPath, reason);
@@ -171,7 +172,7 @@ TEST_F(FaultTest, FileSizeLimitKeepsTheOldDrawing) {
     limited.rlim_cur = 1000;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
     window.folder = (dir / "out").string();
-    window.text3 = "part";
+    window.fileName = "part";
     const std::vector<std::string> messages = Convert();
     setrlimit(RLIMIT_FSIZE, &previous);
     std::signal(SIGXFSZ, previousHandler);
@@ -381,7 +382,7 @@ TEST_F(FaultTest, DeviceNamesAndForbiddenCharacters) {
         SCOPED_TRACE(c.typed);
         fs::remove_all(dir / "out");
         fs::create_directory(dir / "out");
-        window.text3 = c.typed;
+        window.fileName = c.typed;
         const std::vector<std::string> messages = Convert();
 #ifdef _WIN32
         const bool refused = c.named != nullptr;
@@ -413,11 +414,11 @@ TEST_F(FaultTest, NoFileStaysOpenAfterAThousandConversions) {
     const int before = OpenDescriptors();
     for (int i = 0; i < 1000; ++i) {
         switch (i % 5) {
-            case 0: window.text3 = "part"; window.text2 = "200"; break;   // written
-            case 1: window.text3 = "taken"; break;                         // target is a folder
-            case 2: window.text3 = "part"; window.text2 = "0"; break;      // refused dimension
-            case 3: window.text3 = ""; window.text2 = "200"; break;        // no file name
-            case 4: window.text5 = i % 2 ? "6553300" : "3000"; break;      // count out of range, or written
+            case 0: window.fileName = "part"; window.pitch = "200"; break;   // written
+            case 1: window.fileName = "taken"; break;                         // target is a folder
+            case 2: window.fileName = "part"; window.pitch = "0"; break;      // refused dimension
+            case 3: window.fileName = ""; window.pitch = "200"; break;        // no file name
+            case 4: window.bladeLength = i % 2 ? "6553300" : "3000"; break;      // count out of range, or written
         }
         Convert();
     }
@@ -487,10 +488,10 @@ TEST_F(FaultTest, DimensionsAtTheLimits) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.d1.substr(0, 12) + " " + c.pitch.substr(0, 12) + " " + c.length.substr(0, 12));
         fs::remove(dir / "out" / "part.dxf");
-        window.text1 = c.d1;
-        window.text4 = c.d2;
-        window.text2 = c.pitch;
-        window.text5 = c.length;
+        window.smallDiameter = c.d1;
+        window.largeDiameter = c.d2;
+        window.pitch = c.pitch;
+        window.bladeLength = c.length;
         EXPECT_EQ(Convert(), std::vector<std::string>{c.message});
         EXPECT_EQ(fs::exists(dir / "out" / "part.dxf"), c.message == converted);
     }

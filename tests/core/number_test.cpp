@@ -9,6 +9,7 @@
 
 #include "convert.h"
 #include "dxf_writer.h"
+#include "number.h"
 
 namespace velmoric {
 namespace {

@@ -20,7 +20,8 @@
 #include "blank.h"
 #include "dxf_writer.h"
 #include "test_support.h"
-#include "text_file.h"
+#include "file.h"
+#include "user_texts.h"
 
 namespace velmoric {
 namespace {

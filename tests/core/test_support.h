@@ -14,7 +14,8 @@
 #include <gtest/gtest.h>
 
 #include "convert.h"
-#include "text_file.h"
+#include "file.h"
+#include "user_texts.h"
 
 namespace velmoric::fixtures {
 
@@ -172,17 +173,17 @@ public:
 // Stands in for the window: fixed box texts and folder, messages recorded.
 class FakeWindow final : public ConvertWindow {
 public:
-    std::string text1, text2, text3, text4, text5;
+    std::string smallDiameter, largeDiameter, pitch, bladeLength, fileName;
     std::string folder;
     std::vector<std::string> messages;
 
     std::string BoxText(Box box) const override {
         switch (box) {
-            case Box::Text1: return text1;
-            case Box::Text2: return text2;
-            case Box::Text3: return text3;
-            case Box::Text4: return text4;
-            case Box::Text5: return text5;
+            case Box::SmallDiameter: return smallDiameter;
+            case Box::LargeDiameter: return largeDiameter;
+            case Box::Pitch: return pitch;
+            case Box::BladeLength: return bladeLength;
+            case Box::FileName: return fileName;
         }
         return {};
     }

@@ -13,7 +13,7 @@
 #include "convert.h"
 #include "qt/message_box.h"
 #include "qt_test_support.h"
-#include "text_file.h"
+#include "user_texts.h"
 
 using namespace velmoric::qt;
 using namespace velmoric::qt::testing;

@@ -6,10 +6,11 @@
 #include <sstream>
 
 #include "convert.h"
-#include "text_file.h"
+#include "file.h"
 #include "win32/paths.h"
-#include "win32/text.h"
+#include "utf16.h"
 #include "win32_test_support.h"
+#include "user_texts.h"
 
 namespace velmoric::win32 {
 namespace {

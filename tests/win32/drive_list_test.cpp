@@ -4,7 +4,7 @@
 #include <cwctype>
 
 #include "win32/paths.h"
-#include "win32/text.h"
+#include "utf16.h"
 #include "win32_test_support.h"
 
 namespace velmoric::win32 {

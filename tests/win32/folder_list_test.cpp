@@ -2,7 +2,7 @@
 // indent, opening by double-click and Enter against highlighting by single
 // click and arrow keys, the writable Path, and a folder of 10,000.
 #include "win32/paths.h"
-#include "win32/text.h"
+#include "utf16.h"
 #include "win32_test_support.h"
 
 namespace velmoric::win32 {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "resource.h"
-#include "win32/text.h"
+#include "utf16.h"
 #include "win32_test_support.h"
 
 namespace velmoric::win32 {

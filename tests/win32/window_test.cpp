@@ -5,7 +5,7 @@
 #include "win32/caption_font.h"
 #include "win32/dpi.h"
 #include "win32/paths.h"
-#include "win32/text.h"
+#include "utf16.h"
 #include "win32_test_support.h"
 
 namespace velmoric::win32 {
@@ -39,7 +39,7 @@ TEST_F(WindowTest, StartsEmptyWithTheFocusOnConvertInTheWorkingFolder) {
         SCOPED_TRACE(std::string(control.name));
         EXPECT_EQ(Text(window->Control(control.name)), L"");
     }
-    for (const Box box : {Box::Text1, Box::Text2, Box::Text3, Box::Text4, Box::Text5}) {
+    for (const Box box : {Box::SmallDiameter, Box::LargeDiameter, Box::Pitch, Box::BladeLength, Box::FileName}) {
         EXPECT_EQ(window->BoxText(box), "");
     }
     EXPECT_EQ(FocusedName(*window), "Command1");

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "screenshot_example.h"
-#include "win32/text.h"
+#include "utf16.h"
 #include "win32/velmoric_window.h"
 
 namespace {
@@ -83,7 +83,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     velmoric::win32::Velmoric window({}, instance);
     if (!window.Handle()) return 1;
     for (const auto& [name, text] : velmoric::screenshot::kExample) {
-        SetWindowTextW(window.Control(name), velmoric::win32::Utf8ToWide(text).c_str());
+        SetWindowTextW(window.Control(name), velmoric::Utf8ToWide(text).c_str());
     }
     SetWindowPos(window.Handle(), nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     ShowWindow(window.Handle(), SW_SHOWNORMAL);

@@ -89,14 +89,15 @@ constexpr std::size_t IndexOf(std::string_view name) {
 
 constexpr const Control& ControlNamed(std::string_view name) { return kControls[IndexOf(name)]; }
 
-// The text box that the Convert command reads as box.
+// The text box that holds each box the Convert command reads: the one place
+// where a meaning meets its control.
 constexpr std::string_view ControlOf(Box box) {
     switch (box) {
-        case Box::Text1: return "Text1";
-        case Box::Text2: return "Text2";
-        case Box::Text3: return "Text3";
-        case Box::Text4: return "Text4";
-        case Box::Text5: return "Text5";
+        case Box::SmallDiameter: return "Text1";
+        case Box::LargeDiameter: return "Text4";
+        case Box::Pitch: return "Text2";
+        case Box::BladeLength: return "Text5";
+        case Box::FileName: return "Text3";
     }
     throw "no such box";
 }
@@ -143,6 +144,6 @@ constexpr int ToPixels(int twips, int dpi) {
 static_assert(ToPixels(kClientArea.width, kStandardDpi) == 409);
 static_assert(ToPixels(kClientArea.height, kStandardDpi) == 313);
 static_assert(kTabOrder.front() == "Command1" && kTabOrder.back() == "Text5");
-static_assert(ControlNamed(ControlOf(Box::Text4)).kind == Kind::TextBox);
+static_assert(ControlNamed(ControlOf(Box::LargeDiameter)).kind == Kind::TextBox);
 
 }  // namespace velmoric::facts

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "win32/dpi.h"
-#include "win32/text.h"
+#include "utf16.h"
 #include "window_facts.h"
 
 namespace velmoric::win32 {

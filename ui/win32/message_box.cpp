@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "presenter_slot.h"
-#include "win32/text.h"
+#include "utf16.h"
 #include "window_facts.h"
 
 namespace velmoric::win32 {

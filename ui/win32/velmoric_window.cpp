@@ -10,7 +10,7 @@
 #include "win32/message_box.h"
 #include "win32/paths.h"
 #include "resource.h"
-#include "win32/text.h"
+#include "utf16.h"
 
 namespace velmoric::win32 {
 

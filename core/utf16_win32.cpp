@@ -1,10 +1,10 @@
-#include "win32/text.h"
+#include "utf16.h"
 
 #include <windows.h>
 
 #include <climits>
 
-namespace velmoric::win32 {
+namespace velmoric {
 
 std::wstring Utf8ToWide(std::string_view utf8) {
     if (utf8.empty() || utf8.size() > INT_MAX) return {};
@@ -24,4 +24,4 @@ std::string WideToUtf8(std::wstring_view wide) {
     return utf8;
 }
 
-}  // namespace velmoric::win32
+}  // namespace velmoric

@@ -1,0 +1,158 @@
+#include "file.h"
+
+#include <array>
+#include <random>
+
+#include "user_texts.h"
+#include "utf8.h"
+
+namespace velmoric {
+
+namespace {
+
+constexpr std::size_t kOutputBufferSize = 64 * 1024;
+// Writes at least this long skip the buffer.
+constexpr std::size_t kWriteThrough = 16 * 1024;
+
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Whether a path component names a device: the part before its first dot,
+// without trailing blanks, is a device name. Trailing blanks and dots of the
+// whole component are dropped first, as Windows drops them.
+std::string_view DeviceNamed(std::string_view component) {
+    while (!component.empty() && (component.back() == ' ' || component.back() == '.')) component.remove_suffix(1);
+    std::string_view stem = component.substr(0, component.find('.'));
+    while (!stem.empty() && stem.back() == ' ') stem.remove_suffix(1);
+    std::string upper;
+    for (const char c : stem) upper += AsciiUpper(c);
+    static constexpr std::array<std::string_view, 6> kNames = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+    for (const std::string_view name : kNames) {
+        if (upper == name) return stem;
+    }
+    // COM1 to COM9 and LPT1 to LPT9, also with the superscript digits ¹ ² ³.
+    if (upper.size() >= 4 && (upper.starts_with("COM") || upper.starts_with("LPT"))) {
+        const std::string_view digit = std::string_view(upper).substr(3);
+        if (digit.size() == 1 && digit[0] >= '1' && digit[0] <= '9') return stem;
+        if (digit == "\xC2\xB9" || digit == "\xC2\xB2" || digit == "\xC2\xB3") return stem;
+    }
+    return {};
+}
+
+// Where the components that Windows checks begin: after a drive ("C:\"),
+// the server and share of a network path ("\\server\share\"), or the
+// "\\?\" and "\\?\UNC\" forms of either.
+std::size_t NamesStart(std::string_view path) {
+    const auto separator = [](char c) { return c == '\\' || c == '/'; };
+    const auto skipComponents = [&](std::size_t at, int count) {
+        for (; count > 0 && at < path.size(); --count) {
+            while (at < path.size() && !separator(path[at])) ++at;
+            if (at < path.size()) ++at;
+        }
+        return at;
+    };
+    std::size_t at = 0;
+    if (path.size() >= 4 && separator(path[0]) && separator(path[1]) && (path[2] == '?' || path[2] == '.') &&
+        separator(path[3])) {
+        at = 4;
+        if (path.substr(at, 3) == "UNC" && path.size() > at + 3 && separator(path[at + 3])) {
+            return skipComponents(at + 4, 2);
+        }
+    } else if (path.size() >= 2 && separator(path[0]) && separator(path[1])) {
+        return skipComponents(2, 2);
+    }
+    if (path.size() >= at + 2 && path[at + 1] == ':') at += 2;
+    return at;
+}
+
+}  // namespace
+
+std::filesystem::path PathFromUtf8(std::string_view utf8) {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string WindowsNameRefusal(std::string_view path) {
+    std::size_t at = NamesStart(path);
+    while (at < path.size()) {
+        std::size_t end = path.find_first_of("\\/", at);
+        if (end == std::string_view::npos) end = path.size();
+        const std::string_view component = path.substr(at, end - at);
+        std::size_t units = 0;
+        for (std::size_t pos = 0; pos < component.size();) {
+            const std::size_t start = pos;
+            const char32_t c = NextCharacter(component, pos);
+            units += c >= 0x10000 ? 2 : 1;
+            if (c < 0x20) return std::string(reasons::kControlCharacter);
+            if (c < 0x80 && std::string_view(":*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos) {
+                return reasons::ForbiddenCharacter(component.substr(start, pos - start));
+            }
+        }
+        if (units > 255) return std::string(reasons::kNameTooLong);
+        if (const std::string_view device = DeviceNamed(component); !device.empty()) {
+            return reasons::DeviceName(device);
+        }
+        at = end + 1;
+    }
+    return {};
+}
+
+std::string TemporaryName(std::string_view kind) {
+    static constexpr char kLetters[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    thread_local std::mt19937_64 random{std::random_device{}()};
+    std::string name = ".velmoric-";
+    for (int i = 0; i < 8; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
+    name += kind;
+    return name;
+}
+
+OutputFile::~OutputFile() { Discard(); }
+
+bool OutputFile::Create(std::string_view utf8Path) {
+    Discard();
+    reason_.clear();
+    buffer_.clear();
+    replacing_ = false;
+    kept_ = {};
+    if (!OpenTemporary(utf8Path)) return false;
+    buffer_.reserve(kOutputBufferSize);
+    return true;
+}
+
+void OutputFile::Fail(std::string_view reason) {
+    if (reason_.empty()) reason_ = reason;
+}
+
+void OutputFile::Write(std::string_view bytes) {
+    if (temporary_.empty() || Failed() || bytes.empty()) return;
+    if (bytes.size() < kWriteThrough) {
+        if (buffer_.size() + bytes.size() > kOutputBufferSize) Flush();
+        buffer_.append(bytes);
+        return;
+    }
+    Flush();
+    WriteThrough(bytes);
+}
+
+void OutputFile::Flush() {
+    if (!buffer_.empty()) WriteThrough(buffer_);
+    buffer_.clear();
+}
+
+bool OutputFile::Commit() {
+    if (temporary_.empty()) {
+        Fail(reasons::kIoError);
+        return false;
+    }
+    Flush();
+    const bool replaced = Replace();
+    if (!replaced) Discard();
+    temporary_.clear();
+    return replaced;
+}
+
+void OutputFile::Discard() {
+    file_.Reset();
+    RemoveTemporary();
+    buffer_.clear();
+}
+
+}  // namespace velmoric

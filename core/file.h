@@ -1,0 +1,165 @@
+// The file layer: the template is read and the drawing written through it,
+// on the system's own file functions. Paths are UTF-8 text; on Windows they
+// are opened through their wide, extended-length form, so any name the file
+// system takes works. Every failure keeps its reason as text (user_texts.h).
+//
+// file.cpp holds what every system shares: the temporary file's name, the
+// names Windows refuses, and the buffered writing of a drawing.
+// file_posix.cpp and file_win32.cpp hold the system calls, one of them
+// chosen by the build.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace velmoric {
+
+std::filesystem::path PathFromUtf8(std::string_view utf8);
+
+// The reason for a system error: errno on POSIX, GetLastError() on Windows.
+// Windows says "not found" or "invalid name" of a path that is too long for
+// it; where pathLength (in UTF-16 units) is at or beyond its limit, the
+// reason says that the path is too long. POSIX says so itself and ignores
+// pathLength.
+std::string ReasonForSystemError(unsigned long error, std::size_t pathLength = 0);
+
+// Why Windows would not take this path for a file, or "" when it would: a
+// component that is a device name (CON, PRN, AUX, NUL, COM1-COM9, LPT1-LPT9,
+// CONIN$, CONOUT$, in any case, with any extension and trailing blanks or
+// dots), a character that Windows forbids in names (: * ? " < > | and the
+// control characters) or a component longer than 255 UTF-16 units. The
+// drive, or the server and share of a network path, are not looked at.
+std::string WindowsNameRefusal(std::string_view utf8Path);
+
+// The name of a hidden temporary file beside a drawing: ".velmoric-", eight
+// random letters or digits, then kind (".tmp", ".bak"), so that one left by
+// a crash is plainly the program's.
+std::string TemporaryName(std::string_view kind);
+
+// An open file of the system, closed when the object ends: a descriptor on
+// POSIX, a HANDLE on Windows, both held as a number. Either system's "no
+// file" (-1, INVALID_HANDLE_VALUE) is kNone.
+class FileHandle {
+public:
+    using Native = std::intptr_t;
+    static constexpr Native kNone = -1;
+
+    FileHandle() = default;
+    explicit FileHandle(Native file) : file_(file) {}
+    FileHandle(FileHandle&& other) noexcept : file_(other.Release()) {}
+    FileHandle& operator=(FileHandle&& other) noexcept {
+        if (this != &other) Reset(other.Release());
+        return *this;
+    }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    ~FileHandle() { Close(); }
+
+    bool IsOpen() const { return file_ != kNone; }
+    Native Get() const { return file_; }
+    Native Release() {
+        const Native file = file_;
+        file_ = kNone;
+        return file;
+    }
+    void Reset(Native file = kNone) {
+        Close();
+        file_ = file;
+    }
+    // Closes the file; false, with the system's error set, where the system
+    // reports a failure (a write it had held back that failed).
+    bool Close();
+
+private:
+    Native file_ = kNone;
+};
+
+// Receives the bytes of a drawing as they are formed.
+class ByteSink {
+public:
+    virtual ~ByteSink() = default;
+    virtual void Write(std::string_view bytes) = 0;
+};
+
+class InputFile {
+public:
+    // Opens an existing file for reading. A folder is refused as well.
+    bool Open(std::string_view utf8Path);
+    bool IsOpen() const { return file_.IsOpen(); }
+    // Reads up to size bytes and returns how many it read: fewer at the end
+    // of the file, and on an error what it read before the error, after
+    // which Failed() is true and every further Read returns 0.
+    std::size_t Read(char* buffer, std::size_t size);
+    bool Failed() const { return !reason_.empty(); }
+    const std::string& Reason() const { return reason_; }
+    void Close() { file_.Reset(); }
+
+private:
+    FileHandle file_;
+    std::string reason_;
+};
+
+// A file that is written whole or not at all. Create checks the path and
+// opens a hidden temporary file in the same folder; the bytes go there.
+// Commit flushes it to the disk and only then puts it in place of the file
+// at the path, in one step. Until then, and after any failure, whatever
+// stood at the path is left as it was, and the temporary file is removed.
+//
+// Only an ordinary file is replaced, and only one the user may write: a
+// folder, a device, a FIFO or a socket at the path is refused, as are a
+// read-only file and another user's file that the user may not write. A
+// symbolic link stays, and the file it leads to is replaced. A replaced
+// file keeps its permissions (on Windows its attributes and security); a
+// new one gets those that any new file in the folder gets.
+//
+// Writes after the first failure are dropped; the reason is the first
+// failure's.
+class OutputFile final : public ByteSink {
+public:
+    OutputFile() = default;
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+    ~OutputFile() override;
+
+    bool Create(std::string_view utf8Path);
+    void Write(std::string_view bytes) override;
+    // Whether the whole file now stands at the path.
+    bool Commit();
+    // Drops what was written; the path keeps what it had.
+    void Discard();
+    bool Failed() const { return !reason_.empty(); }
+    const std::string& Reason() const { return reason_; }
+
+private:
+    using NativePath = std::filesystem::path::string_type;
+
+    // What a replaced file passes on to the new one: on POSIX its mode,
+    // owner and group; on Windows its attributes (in permissions).
+    struct Kept {
+        std::uint32_t permissions = 0;
+        std::uint32_t owner = 0;
+        std::uint32_t group = 0;
+    };
+
+    void Flush();
+    void Fail(std::string_view reason);
+    // The system's side, in file_posix.cpp or file_win32.cpp.
+    bool OpenTemporary(std::string_view utf8Path);
+    void WriteThrough(std::string_view bytes);
+    void FailWithSystemError();
+    bool Replace();
+    void RemoveTemporary();
+
+    NativePath target_;     // the file that is replaced, or made
+    NativePath temporary_;  // empty when there is none
+    bool replacing_ = false;
+    Kept kept_;
+    FileHandle file_;
+    std::string buffer_;
+    std::string reason_;
+};
+
+}  // namespace velmoric

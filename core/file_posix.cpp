@@ -1,0 +1,221 @@
+// The file layer on POSIX systems: descriptors, errno, and rename(2) to put
+// a drawing in place.
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <system_error>
+
+#include "file.h"
+#include "user_texts.h"
+
+namespace velmoric {
+
+namespace {
+
+// Links are followed at most this far, as the kernel follows them.
+constexpr int kMaxLinks = 40;
+// Tries at a free name for the temporary file.
+constexpr int kNameTries = 100;
+
+// The path up to and including its last separator, or "" for a bare name.
+std::string FolderOf(const std::string& path) {
+    const std::size_t last = path.rfind('/');
+    return last == std::string::npos ? std::string() : path.substr(0, last + 1);
+}
+
+int Descriptor(const FileHandle& file) { return static_cast<int>(file.Get()); }
+
+}  // namespace
+
+bool FileHandle::Close() {
+    if (!IsOpen()) return true;
+    return close(static_cast<int>(Release())) == 0;
+}
+
+std::string ReasonForSystemError(unsigned long error, std::size_t /*pathLength*/) {
+    switch (static_cast<int>(error)) {
+        case ENOENT:
+        case ENOTDIR:
+            return std::string(reasons::kFolderNotFound);
+        case EACCES:
+        case EPERM:
+            return std::string(reasons::kNotPermitted);
+        case ETXTBSY:
+        case EBUSY:
+            return std::string(reasons::kInUse);
+        case ENOSPC:
+#ifdef EDQUOT
+        case EDQUOT:
+#endif
+            return std::string(reasons::kDiskFull);
+        case ENAMETOOLONG:
+            return std::string(reasons::kNameTooLong);
+        case EILSEQ:
+            return std::string(reasons::kNameNotAllowed);
+        case EROFS:
+            return std::string(reasons::kReadOnlyFileSystem);
+        case EIO:
+            return std::string(reasons::kIoError);
+        case EISDIR:
+            return std::string(reasons::kIsFolder);
+        default:
+            // strerror's text, in the language of the C library's locale.
+            return std::generic_category().message(static_cast<int>(error));
+    }
+}
+
+bool InputFile::Open(std::string_view utf8Path) {
+    Close();
+    reason_.clear();
+    FileHandle file(open(PathFromUtf8(utf8Path).c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.IsOpen()) {
+        reason_ = ReasonForSystemError(errno);
+        return false;
+    }
+    // A folder opens for reading here; it only fails on the first read.
+    struct stat info {};
+    if (fstat(Descriptor(file), &info) == 0 && S_ISDIR(info.st_mode)) {
+        reason_ = ReasonForSystemError(EISDIR);
+        return false;
+    }
+    file_ = std::move(file);
+    return true;
+}
+
+std::size_t InputFile::Read(char* buffer, std::size_t size) {
+    if (!file_.IsOpen() || Failed()) return 0;
+    std::size_t total = 0;
+    while (total < size) {
+        const ssize_t got = read(Descriptor(file_), buffer + total, size - total);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            reason_ = ReasonForSystemError(errno);
+            break;
+        }
+        if (got == 0) break;
+        total += static_cast<std::size_t>(got);
+    }
+    return total;
+}
+
+void OutputFile::FailWithSystemError() {
+    const int error = errno;
+    if (reason_.empty()) reason_ = ReasonForSystemError(error);
+}
+
+bool OutputFile::OpenTemporary(std::string_view utf8Path) {
+    target_ = PathFromUtf8(utf8Path).native();
+
+    // Follow links to the file they lead to, which is the one replaced; a
+    // link that leads nowhere makes its target. Nothing is opened yet, so a
+    // FIFO or a device at the path cannot block or be written to.
+    struct stat info {};
+    for (int links = 0;; ++links) {
+        if (lstat(target_.c_str(), &info) != 0) {
+            if (errno != ENOENT) {
+                FailWithSystemError();
+                return false;
+            }
+            break;
+        }
+        if (!S_ISLNK(info.st_mode)) {
+            replacing_ = true;
+            break;
+        }
+        if (links == kMaxLinks) {
+            errno = ELOOP;
+            FailWithSystemError();
+            return false;
+        }
+        std::string link(PATH_MAX, '\0');
+        const ssize_t length = readlink(target_.c_str(), link.data(), link.size());
+        if (length < 0) {
+            FailWithSystemError();
+            return false;
+        }
+        link.resize(static_cast<std::size_t>(length));
+        target_ = link.starts_with('/') ? link : FolderOf(target_) + link;
+    }
+    if (replacing_) {
+        if (S_ISDIR(info.st_mode)) {
+            Fail(reasons::kIsFolder);
+            return false;
+        }
+        if (!S_ISREG(info.st_mode)) {
+            Fail(reasons::kNotOrdinaryFile);
+            return false;
+        }
+        // A file the user may not write is not replaced behind the user's
+        // back (a read-only file, another user's, an immutable one). The
+        // effective ids are those the file system checks.
+        if (faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) {
+            FailWithSystemError();
+            return false;
+        }
+        kept_ = {info.st_mode & 07777u, info.st_uid, info.st_gid};
+    }
+
+    // Private until it has the old file's permissions; a new file's are
+    // those of any new file (the umask, a folder's default ACL).
+    const std::string folder = FolderOf(target_);
+    for (int attempt = 0; attempt < kNameTries; ++attempt) {
+        const std::string temporary = folder + TemporaryName(".tmp");
+        file_.Reset(open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replacing_ ? 0600 : 0666));
+        if (file_.IsOpen()) {
+            temporary_ = temporary;
+            return true;
+        }
+        if (errno != EEXIST) break;
+    }
+    FailWithSystemError();
+    return false;
+}
+
+void OutputFile::WriteThrough(std::string_view bytes) {
+    while (!Failed() && !bytes.empty()) {
+        const ssize_t written = write(Descriptor(file_), bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            FailWithSystemError();
+            return;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+bool OutputFile::Replace() {
+    if (!Failed() && replacing_) {
+        // The old owner and group where the system lets them be given: only
+        // root may give a file another owner, and a user may give it only a
+        // group of the user's own. Failing that, the group alone; failing
+        // both, the new drawing is the user's, as any new file would be,
+        // which is no failure of the save. The mode is the old file's in
+        // every case.
+        const int file = Descriptor(file_);
+        const uid_t owner = kept_.owner;
+        const gid_t group = kept_.group;
+        if ((owner != geteuid() || group != getegid()) && fchown(file, owner, group) != 0) {
+            const int groupOnly = fchown(file, static_cast<uid_t>(-1), group);
+            static_cast<void>(groupOnly);
+        }
+        if (fchmod(file, static_cast<mode_t>(kept_.permissions)) != 0) FailWithSystemError();
+    }
+    if (!Failed() && fsync(Descriptor(file_)) != 0) FailWithSystemError();
+    if (!file_.Close()) FailWithSystemError();
+    if (Failed()) return false;
+    if (rename(temporary_.c_str(), target_.c_str()) != 0) {
+        FailWithSystemError();
+        return false;
+    }
+    return true;
+}
+
+void OutputFile::RemoveTemporary() {
+    if (!temporary_.empty()) unlink(temporary_.c_str());
+    temporary_.clear();
+}
+
+}  // namespace velmoric

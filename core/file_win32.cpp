@@ -1,0 +1,273 @@
+// The file layer on Windows: wide paths, HANDLEs, GetLastError, and
+// ReplaceFileW or MoveFileExW to put a drawing in place.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <algorithm>
+#include <charconv>
+
+#include "file.h"
+#include "user_texts.h"
+#include "utf16.h"
+
+namespace velmoric {
+
+namespace {
+
+// Tries at a free name for the temporary file.
+constexpr int kNameTries = 100;
+
+// The attributes that a replaced file passes on (ReplaceFileW passes them
+// on by itself on Windows, but not everywhere).
+constexpr DWORD kKeptAttributes =
+    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+constexpr DWORD kDiskQuotaExceeded = 1295;
+
+HANDLE Handle(const FileHandle& file) { return reinterpret_cast<HANDLE>(file.Get()); }
+FileHandle::Native Native(HANDLE handle) { return reinterpret_cast<FileHandle::Native>(handle); }
+
+// The path up to and including its last separator, or "" for a bare name.
+std::wstring FolderOf(const std::wstring& path) {
+    const std::size_t last = path.find_last_of(L"\\/");
+    return last == std::wstring::npos ? std::wstring() : path.substr(0, last + 1);
+}
+
+bool IsExtendedLength(const std::wstring& path) { return path.starts_with(L"\\\\?\\"); }
+
+// The system's own text for an error, in the user's language.
+std::string SystemText(DWORD error) {
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+        0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring message(text != nullptr ? text : L"", length);
+    LocalFree(text);
+    while (!message.empty() && (message.back() == L'\r' || message.back() == L'\n' || message.back() == L' ')) {
+        message.pop_back();
+    }
+    if (!message.empty()) return WideToUtf8(message);
+    char number[16];
+    char* const end = std::to_chars(number, number + sizeof number, error).ptr;
+    return reasons::ErrorNumber(std::string_view(number, static_cast<std::size_t>(end - number)));
+}
+
+}  // namespace
+
+bool FileHandle::Close() {
+    if (!IsOpen()) return true;
+    return CloseHandle(reinterpret_cast<HANDLE>(Release())) != 0;
+}
+
+std::string ReasonForSystemError(unsigned long error, std::size_t pathLength) {
+    const bool longPath = pathLength >= MAX_PATH;
+    switch (error) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_DRIVE:
+        case ERROR_BAD_NETPATH:
+        case ERROR_BAD_NET_NAME:
+        case ERROR_DEV_NOT_EXIST:
+            return std::string(longPath ? reasons::kNameTooLong : reasons::kFolderNotFound);
+        case ERROR_ACCESS_DENIED:
+        case ERROR_PRIVILEGE_NOT_HELD:
+            return std::string(reasons::kNotPermitted);
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+        case ERROR_USER_MAPPED_FILE:
+        case ERROR_UNABLE_TO_REMOVE_REPLACED:
+        case ERROR_UNABLE_TO_MOVE_REPLACEMENT:
+        case ERROR_UNABLE_TO_MOVE_REPLACEMENT_2:
+            return std::string(reasons::kInUse);
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+        case kDiskQuotaExceeded:
+            return std::string(reasons::kDiskFull);
+        case ERROR_FILENAME_EXCED_RANGE:
+            return std::string(reasons::kNameTooLong);
+        case ERROR_INVALID_NAME:
+        case ERROR_BAD_PATHNAME:
+            return std::string(longPath ? reasons::kNameTooLong : reasons::kNameNotAllowed);
+        case ERROR_WRITE_PROTECT:
+            return std::string(reasons::kReadOnlyFileSystem);
+        case ERROR_CRC:
+        case ERROR_READ_FAULT:
+        case ERROR_WRITE_FAULT:
+        case ERROR_GEN_FAILURE:
+        case ERROR_IO_DEVICE:
+            return std::string(reasons::kIoError);
+        default:
+            return SystemText(static_cast<DWORD>(error));
+    }
+}
+
+bool InputFile::Open(std::string_view utf8Path) {
+    Close();
+    reason_.clear();
+    const std::wstring path = PathFromUtf8(utf8Path).native();
+    FileHandle file(Native(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                       OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr)));
+    if (!file.IsOpen()) {
+        reason_ = ReasonForSystemError(GetLastError(), path.size());
+        return false;
+    }
+    file_ = std::move(file);
+    return true;
+}
+
+std::size_t InputFile::Read(char* buffer, std::size_t size) {
+    if (!file_.IsOpen() || Failed()) return 0;
+    std::size_t total = 0;
+    while (total < size) {
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size - total, 1u << 30));
+        DWORD got = 0;
+        if (!ReadFile(Handle(file_), buffer + total, want, &got, nullptr)) {
+            reason_ = ReasonForSystemError(GetLastError());
+            break;
+        }
+        if (got == 0) break;
+        total += got;
+    }
+    return total;
+}
+
+void OutputFile::FailWithSystemError() {
+    const DWORD error = GetLastError();
+    const std::size_t length = IsExtendedLength(target_) ? 0 : std::max(target_.size(), temporary_.size());
+    if (reason_.empty()) reason_ = ReasonForSystemError(error, length);
+}
+
+bool OutputFile::OpenTemporary(std::string_view utf8Path) {
+    // Device names and forbidden characters never reach the file system.
+    if (const std::string refusal = WindowsNameRefusal(utf8Path); !refusal.empty()) {
+        Fail(refusal);
+        return false;
+    }
+    target_ = PathFromUtf8(utf8Path).native();
+
+    DWORD attributes = GetFileAttributesW(target_.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        if (GetLastError() != ERROR_FILE_NOT_FOUND) {
+            FailWithSystemError();
+            return false;
+        }
+    } else if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+        Fail(reasons::kIsFolder);
+        return false;
+    } else {
+        // Opened for writing as the drawing was written before: a file the
+        // user may not write, or that another program holds without
+        // sharing, is refused here. The handle also names the file that a
+        // link leads to.
+        const FileHandle existing(
+            Native(CreateFileW(target_.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)));
+        if (!existing.IsOpen()) {
+            FailWithSystemError();
+            return false;
+        }
+        BY_HANDLE_FILE_INFORMATION info{};
+        const bool known = GetFileInformationByHandle(Handle(existing), &info) != 0;
+        if (GetFileType(Handle(existing)) != FILE_TYPE_DISK) {
+            Fail(reasons::kNotOrdinaryFile);
+            return false;
+        }
+        // Root under Wine may write a read-only file; the attribute is
+        // honoured all the same.
+        if (known && (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY)) {
+            Fail(reasons::kNotPermitted);
+            return false;
+        }
+        std::wstring final(MAX_PATH, L'\0');
+        DWORD length = GetFinalPathNameByHandleW(Handle(existing), final.data(), static_cast<DWORD>(final.size()), 0);
+        if (length >= final.size()) {
+            final.resize(length + 1);
+            length = GetFinalPathNameByHandleW(Handle(existing), final.data(), static_cast<DWORD>(final.size()), 0);
+        }
+        if (length > 0 && length < final.size()) target_.assign(final.data(), length);
+        kept_.permissions = info.dwFileAttributes & kKeptAttributes;
+        replacing_ = true;
+    }
+
+    const std::wstring folder = FolderOf(target_);
+    for (int attempt = 0; attempt < kNameTries; ++attempt) {
+        const std::wstring temporary = folder + Utf8ToWide(TemporaryName(".tmp"));
+        file_.Reset(Native(
+            CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr)));
+        if (file_.IsOpen()) {
+            temporary_ = temporary;
+            break;
+        }
+        const DWORD error = GetLastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
+    }
+    if (!file_.IsOpen()) {
+        FailWithSystemError();
+        return false;
+    }
+    // A new file gets the attributes that any new file here gets, without
+    // the hidden one; a replaced file keeps its own.
+    if (!replacing_) {
+        BY_HANDLE_FILE_INFORMATION info{};
+        kept_.permissions = GetFileInformationByHandle(Handle(file_), &info)
+                                ? info.dwFileAttributes & ~FILE_ATTRIBUTE_HIDDEN
+                                : FILE_ATTRIBUTE_ARCHIVE;
+    }
+    if (kept_.permissions == 0) kept_.permissions = FILE_ATTRIBUTE_NORMAL;
+    return true;
+}
+
+void OutputFile::WriteThrough(std::string_view bytes) {
+    while (!Failed() && !bytes.empty()) {
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+        DWORD written = 0;
+        if (!WriteFile(Handle(file_), bytes.data(), want, &written, nullptr)) {
+            FailWithSystemError();
+            return;
+        }
+        bytes.remove_prefix(written);
+    }
+}
+
+bool OutputFile::Replace() {
+    if (!Failed() && !FlushFileBuffers(Handle(file_))) FailWithSystemError();
+    if (!Failed()) {
+        // The hidden attribute was the temporary file's alone.
+        FILE_BASIC_INFO basic{};
+        basic.FileAttributes = kept_.permissions;
+        if (!SetFileInformationByHandle(Handle(file_), FileBasicInfo, &basic, sizeof basic)) FailWithSystemError();
+    }
+    if (!file_.Close()) FailWithSystemError();
+    if (Failed()) return false;
+    if (!replacing_) {
+        if (!MoveFileExW(temporary_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            FailWithSystemError();
+            return false;
+        }
+        return true;
+    }
+    // ReplaceFileW gives the new file the old one's attributes and
+    // security. It moves the old file to the backup name first; should it
+    // fail after that, the old file is put back.
+    const std::wstring backup = FolderOf(target_) + Utf8ToWide(TemporaryName(".bak"));
+    if (ReplaceFileW(target_.c_str(), temporary_.c_str(), backup.c_str(),
+                     REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr, nullptr)) {
+        DeleteFileW(backup.c_str());
+        return true;
+    }
+    FailWithSystemError();
+    if (GetFileAttributesW(target_.c_str()) == INVALID_FILE_ATTRIBUTES &&
+        GetFileAttributesW(backup.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        MoveFileExW(backup.c_str(), target_.c_str(), MOVEFILE_WRITE_THROUGH);
+    }
+    return false;
+}
+
+void OutputFile::RemoveTemporary() {
+    if (!temporary_.empty()) DeleteFileW(temporary_.c_str());
+    temporary_.clear();
+}
+
+}  // namespace velmoric

@@ -1,0 +1,55 @@
+// Every text that the program shows its user: the messages of the Convert
+// command, and the reasons shown below a file that could not be written or
+// read. All are UTF-8.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace velmoric {
+
+// The messages of the Convert command, each shown on its own in a box.
+namespace messages {
+inline constexpr std::string_view kEnterFileName = "ファイル名を入力してください。";
+inline constexpr std::string_view kNoTemplate = "PreData.txtファイルが存在しません";
+inline constexpr std::string_view kEnterDiameter = "直径を入力してください。";
+inline constexpr std::string_view kEnterPitch = "ピッチを入力してください。";
+inline constexpr std::string_view kEnterLength = "羽根長さを入力してください。";
+inline constexpr std::string_view kConverted = "変換しました";
+inline constexpr std::string_view kOutOfRange = "寸法が計算できる範囲を超えています。";
+// Followed by the drawing's path and the reason, each on lines of their own.
+inline constexpr std::string_view kCannotWrite = "出力ファイルに書き込めません。";
+// Followed by the reason on a line of its own.
+inline constexpr std::string_view kCannotReadTemplate = "PreData.txtファイルを読み込めません。";
+}  // namespace messages
+
+// The reasons shown below a file's path: a short one for each failure a shop
+// meets; any other failure shows the system's own text.
+namespace reasons {
+inline constexpr std::string_view kFolderNotFound = "フォルダーが見つかりません。";
+inline constexpr std::string_view kNotPermitted =
+    "書き込みが許可されていません（読み取り専用のファイルか、書き込む権限のない場所です）。";
+inline constexpr std::string_view kInUse = "ほかのプログラムがこのファイルを使用中です。";
+inline constexpr std::string_view kDiskFull = "ディスクがいっぱいです。";
+inline constexpr std::string_view kNameTooLong = "ファイル名またはパスが長すぎます。";
+inline constexpr std::string_view kNameNotAllowed = "このファイル名は使えません。";
+inline constexpr std::string_view kReadOnlyFileSystem = "読み取り専用のドライブです。";
+inline constexpr std::string_view kIoError = "ディスクの読み書きに失敗しました（入出力エラー）。";
+inline constexpr std::string_view kIsFolder = "同じ名前のフォルダーがあります。";
+inline constexpr std::string_view kNotOrdinaryFile =
+    "この名前のものは通常のファイルではありません（デバイス、FIFO、ソケットなど）。";
+inline constexpr std::string_view kControlCharacter = "ファイル名に使えない制御文字が含まれています。";
+
+// A name holding a character that Windows forbids in names, quoted.
+inline std::string ForbiddenCharacter(std::string_view character) {
+    return "ファイル名に使えない文字「" + std::string(character) + "」が含まれています。";
+}
+// A name that Windows keeps for a device, quoted as typed.
+inline std::string DeviceName(std::string_view name) {
+    return "「" + std::string(name) + "」は Windows が装置（デバイス）に使う名前のため、ファイル名に使えません。";
+}
+// A system error that has no text of the system's own, by its number.
+inline std::string ErrorNumber(std::string_view number) { return "エラー " + std::string(number); }
+}  // namespace reasons
+
+}  // namespace velmoric
