@@ -65,10 +65,10 @@ std::string BreakLongPath(std::string_view path, std::size_t width) {
     return broken;
 }
 
-std::string CannotWriteMessage(std::string_view outputPath, std::string_view reason) {
+std::string CannotWriteMessage(std::string_view outputPath, std::string_view reason, std::size_t width) {
     std::string text(messages::kCannotWrite);
     text += '\n';
-    text += BreakLongPath(outputPath);
+    text += BreakLongPath(outputPath, width);
     text += '\n';
     text += reason;
     return text;
@@ -136,7 +136,7 @@ void RunConvertCommand(ConvertWindow& window, std::string_view templatePath) {
             window.ShowMessage(std::string(messages::kConverted));
             return;
         case DrawingResult::Status::OutputFailed:
-            window.ShowMessage(CannotWriteMessage(window.outputPath, result.reason));
+            window.ShowMessage(CannotWriteMessage(window.outputPath, result.reason, window.MessagePathWidth()));
             return;
         case DrawingResult::Status::TemplateUnreadable:
             window.ShowMessage(std::string(messages::kCannotReadTemplate) + "\n" + result.reason);

@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -197,6 +198,27 @@ TEST_F(ConvertTest, OutputFolderThatIsGoneIsReportedWithPathAndReason) {
     ASSERT_EQ(window.messages.size(), 1u);
     fixtures::ExpectCannotWrite(window.messages[0], window.outputPath, reasons::kFolderNotFound);
     EXPECT_FALSE(std::filesystem::exists(dir / "removed"));
+}
+
+// A front end without a window: its own template, and paths kept whole in
+// its messages, however long.
+TEST_F(ConvertTest, FrontEndNamesItsTemplateAndKeepsPathsWhole) {
+    std::filesystem::create_directory(dir / "list");
+    WriteBytes(dir / "list" / "PreData.txt", kTemplate);
+    const std::string templatePath = (dir / "list" / "PreData.txt").string();
+    Fill("100", "300", "200", "3000", "part");
+    RunConvertCommand(window, templatePath);
+    EXPECT_EQ(window.templatePath, templatePath);
+    EXPECT_EQ(window.messages, std::vector<std::string>{kConverted});
+    EXPECT_EQ(SplitCrLf(ReadBytes(dir / "out" / "part.dxf")).at(3), "ENTITIES");
+
+    window.messages.clear();
+    window.pathWidth = std::numeric_limits<std::size_t>::max();
+    window.folder = (dir / std::string(100, 'x')).string();
+    RunConvertCommand(window, templatePath);
+    EXPECT_EQ(window.messages, std::vector<std::string>{std::string(messages::kCannotWrite) + "\n" +
+                                                        window.outputPath + "\n" +
+                                                        std::string(reasons::kFolderNotFound)});
 }
 
 TEST_F(ConvertTest, EmptyNameEmptiesTheOutputPathOfAnEarlierRun) {

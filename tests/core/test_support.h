@@ -176,6 +176,7 @@ public:
     std::string smallDiameter, largeDiameter, pitch, bladeLength, fileName;
     std::string folder;
     std::vector<std::string> messages;
+    std::size_t pathWidth = kMessagePathWidth;
 
     std::string BoxText(Box box) const override {
         switch (box) {
@@ -189,6 +190,7 @@ public:
     }
     std::string FolderPath() const override { return folder; }
     void ShowMessage(const std::string& text) override { messages.push_back(text); }
+    std::size_t MessagePathWidth() const override { return pathWidth; }
 };
 
 }  // namespace velmoric::fixtures
