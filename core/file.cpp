@@ -95,6 +95,20 @@ std::string WindowsNameRefusal(std::string_view path) {
     return {};
 }
 
+std::string ExtendedLengthPath(std::string_view fullPath) {
+    std::string path(fullPath);
+    const auto separator = [](char c) { return c == '\\' || c == '/'; };
+    const bool drive = path.size() >= 3 && path[1] == ':' && separator(path[2]) &&
+                       ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+    const bool network = path.size() >= 3 && separator(path[0]) && separator(path[1]) && path[2] != '?' &&
+                         path[2] != '.' && !separator(path[2]);
+    if (!drive && !network) return path;
+    for (char& c : path) {
+        if (c == '/') c = '\\';
+    }
+    return drive ? "\\\\?\\" + path : "\\\\?\\UNC\\" + path.substr(2);
+}
+
 std::string TemporaryName(std::string_view kind) {
     static constexpr char kLetters[] = "0123456789abcdefghijklmnopqrstuvwxyz";
     thread_local std::mt19937_64 random{std::random_device{}()};

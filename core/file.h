@@ -34,6 +34,13 @@ std::string ReasonForSystemError(unsigned long error, std::size_t pathLength = 0
 // drive, or the server and share of a network path, are not looked at.
 std::string WindowsNameRefusal(std::string_view utf8Path);
 
+// A full Windows path in its extended-length form, which the system takes
+// beyond MAX_PATH: "C:\a" becomes "\\?\C:\a" and "\\server\share\a"
+// becomes "\\?\UNC\server\share\a"; "/" becomes "\", which that form
+// does not read as a separator. A path already in that form, a device path
+// ("\\.\") and a path that is not full are given back as they are.
+std::string ExtendedLengthPath(std::string_view fullPath);
+
 // The name of a hidden temporary file beside a drawing: ".velmoric-", eight
 // random letters or digits, then kind (".tmp", ".bak"), so that one left by
 // a crash is plainly the program's.

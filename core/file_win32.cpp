@@ -19,6 +19,11 @@ namespace {
 // Tries at a free name for the temporary file.
 constexpr int kNameTries = 100;
 
+// How long, in all, a step of the save waits out another program's hold on
+// a file, and the longest pause between two tries.
+constexpr DWORD kPatienceMs = 1000;
+constexpr DWORD kLongestPauseMs = 250;
+
 // The attributes that a replaced file passes on (ReplaceFileW passes them
 // on by itself on Windows, but not everywhere).
 constexpr DWORD kKeptAttributes =
@@ -35,7 +40,63 @@ std::wstring FolderOf(const std::wstring& path) {
     return last == std::wstring::npos ? std::wstring() : path.substr(0, last + 1);
 }
 
-bool IsExtendedLength(const std::wstring& path) { return path.starts_with(L"\\\\?\\"); }
+// The path in the extended-length form, so that the temporary file and the
+// backup beside a drawing are never refused for a length that the drawing
+// itself would pass.
+std::wstring ExtendedPath(const std::wstring& path) {
+    std::wstring full(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+        if (length == 0) return path;
+        if (length < full.size()) {
+            full.resize(length);
+            break;
+        }
+        full.resize(length);
+    }
+    return Utf8ToWide(ExtendedLengthPath(WideToUtf8(full)));
+}
+
+// Whether an error is what another program's passing hold on a file gives:
+// a virus scanner, a search indexer or a sync client opens a file that was
+// just written, for a moment, often without sharing it. Denied access
+// counts only for a file that is there and not read-only.
+bool IsPassingHold(DWORD error, const std::wstring& file) {
+    switch (error) {
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+        case ERROR_UNABLE_TO_REMOVE_REPLACED:
+        case ERROR_UNABLE_TO_MOVE_REPLACEMENT:
+        case ERROR_UNABLE_TO_MOVE_REPLACEMENT_2:
+            return true;
+        case ERROR_ACCESS_DENIED: {
+            const DWORD attributes = GetFileAttributesW(file.c_str());
+            return attributes != INVALID_FILE_ATTRIBUTES &&
+                   !(attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY));
+        }
+        default:
+            return false;
+    }
+}
+
+// Runs attempt, which returns whether it succeeded and leaves the system's
+// error set where not, until it succeeds, fails for a reason other than a
+// passing hold on file, or has waited about kPatienceMs: a little longer
+// each time. The error of the last try stays set.
+template <typename Attempt>
+bool Patiently(const std::wstring& file, Attempt attempt) {
+    DWORD waited = 0;
+    for (DWORD pause = 10;; pause = std::min(pause * 2, kLongestPauseMs)) {
+        if (attempt()) return true;
+        const DWORD error = GetLastError();
+        if (waited >= kPatienceMs || !IsPassingHold(error, file)) {
+            SetLastError(error);
+            return false;
+        }
+        Sleep(pause);
+        waited += pause;
+    }
+}
 
 // The system's own text for an error, in the user's language.
 std::string SystemText(DWORD error) {
@@ -134,9 +195,10 @@ std::size_t InputFile::Read(char* buffer, std::size_t size) {
 }
 
 void OutputFile::FailWithSystemError() {
+    // Every path of the save is in the extended-length form, which has no
+    // limit of MAX_PATH: a path that is not found is not found.
     const DWORD error = GetLastError();
-    const std::size_t length = IsExtendedLength(target_) ? 0 : std::max(target_.size(), temporary_.size());
-    if (reason_.empty()) reason_ = ReasonForSystemError(error, length);
+    if (reason_.empty()) reason_ = ReasonForSystemError(error);
 }
 
 bool OutputFile::OpenTemporary(std::string_view utf8Path) {
@@ -145,7 +207,7 @@ bool OutputFile::OpenTemporary(std::string_view utf8Path) {
         Fail(refusal);
         return false;
     }
-    target_ = PathFromUtf8(utf8Path).native();
+    target_ = ExtendedPath(PathFromUtf8(utf8Path).native());
 
     DWORD attributes = GetFileAttributesW(target_.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
@@ -159,11 +221,15 @@ bool OutputFile::OpenTemporary(std::string_view utf8Path) {
     } else {
         // Opened for writing as the drawing was written before: a file the
         // user may not write, or that another program holds without
-        // sharing, is refused here. The handle also names the file that a
-        // link leads to.
-        const FileHandle existing(
-            Native(CreateFileW(target_.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)));
+        // sharing for longer than a moment, is refused here. The handle
+        // also names the file that a link leads to.
+        FileHandle existing;
+        Patiently(target_, [&] {
+            existing.Reset(Native(CreateFileW(target_.c_str(), GENERIC_WRITE,
+                                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)));
+            return existing.IsOpen();
+        });
         if (!existing.IsOpen()) {
             FailWithSystemError();
             return false;
@@ -194,8 +260,11 @@ bool OutputFile::OpenTemporary(std::string_view utf8Path) {
     const std::wstring folder = FolderOf(target_);
     for (int attempt = 0; attempt < kNameTries; ++attempt) {
         const std::wstring temporary = folder + Utf8ToWide(TemporaryName(".tmp"));
-        file_.Reset(Native(
-            CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr)));
+        Patiently(temporary, [&] {
+            file_.Reset(Native(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                           FILE_ATTRIBUTE_HIDDEN, nullptr)));
+            return file_.IsOpen();
+        });
         if (file_.IsOpen()) {
             temporary_ = temporary;
             break;
@@ -242,27 +311,38 @@ bool OutputFile::Replace() {
     if (!file_.Close()) FailWithSystemError();
     if (Failed()) return false;
     if (!replacing_) {
-        if (!MoveFileExW(temporary_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-            FailWithSystemError();
-            return false;
-        }
-        return true;
+        // The new drawing is the temporary file under its own name; a
+        // scanner may be looking at the temporary file just closed.
+        const bool moved = Patiently(temporary_, [&] {
+            return MoveFileExW(temporary_.c_str(), target_.c_str(),
+                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+        });
+        if (!moved) FailWithSystemError();
+        return moved;
     }
     // ReplaceFileW gives the new file the old one's attributes and
     // security. It moves the old file to the backup name first; should it
-    // fail after that, the old file is put back.
+    // fail after that, the old file is put back before the next try.
     const std::wstring backup = FolderOf(target_) + Utf8ToWide(TemporaryName(".bak"));
-    if (ReplaceFileW(target_.c_str(), temporary_.c_str(), backup.c_str(),
-                     REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr, nullptr)) {
-        DeleteFileW(backup.c_str());
-        return true;
+    const bool replaced = Patiently(target_, [&] {
+        if (ReplaceFileW(target_.c_str(), temporary_.c_str(), backup.c_str(),
+                         REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr, nullptr)) {
+            return true;
+        }
+        const DWORD error = GetLastError();
+        if (GetFileAttributesW(target_.c_str()) == INVALID_FILE_ATTRIBUTES &&
+            GetFileAttributesW(backup.c_str()) != INVALID_FILE_ATTRIBUTES) {
+            MoveFileExW(backup.c_str(), target_.c_str(), MOVEFILE_WRITE_THROUGH);
+        }
+        SetLastError(error);
+        return false;
+    });
+    if (!replaced) {
+        FailWithSystemError();
+        return false;
     }
-    FailWithSystemError();
-    if (GetFileAttributesW(target_.c_str()) == INVALID_FILE_ATTRIBUTES &&
-        GetFileAttributesW(backup.c_str()) != INVALID_FILE_ATTRIBUTES) {
-        MoveFileExW(backup.c_str(), target_.c_str(), MOVEFILE_WRITE_THROUGH);
-    }
-    return false;
+    Patiently(backup, [&] { return DeleteFileW(backup.c_str()) != 0; });
+    return true;
 }
 
 void OutputFile::RemoveTemporary() {

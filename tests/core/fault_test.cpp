@@ -281,10 +281,11 @@ TEST_F(FaultTest, AnotherUsersDrawingIsKept) {
 #endif
 
 #ifdef _WIN32
-// Another program that holds the drawing open without sharing it.
+// Another program that holds the drawing open without sharing it: until it
+// is told to let go, or for holdMs at the most.
 class HeldOpen {
 public:
-    explicit HeldOpen(const fs::path& file) {
+    explicit HeldOpen(const fs::path& file, DWORD holdMs = 0) {
         wchar_t self[MAX_PATH + 1] = {};
         GetModuleFileNameW(nullptr, self, MAX_PATH + 1);
         std::wstring helper = self;
@@ -297,6 +298,7 @@ public:
         release_ = CreateEventW(nullptr, TRUE, FALSE, releaseName.c_str());
         std::wstring command =
             L"\"" + helper + L"\" \"" + file.wstring() + L"\" " + readyName + L" " + releaseName;
+        if (holdMs > 0) command += L" " + std::to_wstring(holdMs);
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         if (!CreateProcessW(helper.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
@@ -339,6 +341,20 @@ TEST_F(FaultTest, DrawingHeldOpenByAnotherProgramIsKept) {
     }
     // Read once the other program has let go of it.
     EXPECT_EQ(ReadBytes(drawing), kOldDrawing);
+    EXPECT_EQ(fixtures::TemporaryFilesIn(dir / "out"), std::vector<std::string>{});
+}
+
+// A virus scanner, an indexer or a sync client holds a drawing that was just
+// written for a moment: the save waits it out and the new drawing is in
+// place.
+TEST_F(FaultTest, DrawingHeldForAMomentIsReplacedOnceLetGo) {
+    const fs::path drawing = dir / "out" / "part.dxf";
+    WriteBytes(drawing, kOldDrawing);
+    HeldOpen scanner(drawing, 400);
+    ASSERT_TRUE(scanner.held()) << "hold_file.exe did not open the drawing";
+    EXPECT_EQ(Convert(), std::vector<std::string>{std::string(messages::kConverted)});
+    EXPECT_NE(ReadBytes(drawing), kOldDrawing);
+    EXPECT_EQ(fixtures::SplitCrLf(ReadBytes(drawing)).back(), "EOF");
     EXPECT_EQ(fixtures::TemporaryFilesIn(dir / "out"), std::vector<std::string>{});
 }
 #endif

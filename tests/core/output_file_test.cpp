@@ -356,5 +356,40 @@ TEST(WindowsNames, DevicesAndForbiddenCharactersBesideLookAlikes) {
     }
 }
 
+// Every path the save uses on Windows takes the extended-length form, so
+// that the temporary file beside a drawing near the old limit of 260
+// characters is not refused. Plain text, so checked on every system.
+TEST(WindowsNames, ExtendedLengthForm) {
+    const std::string longFolder = "C:\\" + std::string(238, 'x');
+    const std::string longDrawing = longFolder + "\\part.dxf";
+    ASSERT_EQ(longDrawing.size(), 250u);
+    struct Case {
+        std::string full;
+        std::string extended;
+    };
+    const Case cases[] = {
+        {"C:\\work\\part.dxf", "\\\\?\\C:\\work\\part.dxf"},
+        {"d:\\図面\\羽根.dxf", "\\\\?\\d:\\図面\\羽根.dxf"},
+        {"C:/work/part.dxf", "\\\\?\\C:\\work\\part.dxf"},
+        {"C:\\", "\\\\?\\C:\\"},
+        {"\\\\server\\share\\jobs\\part.dxf", "\\\\?\\UNC\\server\\share\\jobs\\part.dxf"},
+        {"//server/share/part.dxf", "\\\\?\\UNC\\server\\share\\part.dxf"},
+        // Already extended, or a device: as they are.
+        {"\\\\?\\C:\\work\\part.dxf", "\\\\?\\C:\\work\\part.dxf"},
+        {"\\\\?\\UNC\\server\\share\\part.dxf", "\\\\?\\UNC\\server\\share\\part.dxf"},
+        {"\\\\.\\PhysicalDrive0", "\\\\.\\PhysicalDrive0"},
+        // Not full: left to the system.
+        {"part.dxf", "part.dxf"},
+        {"D:part.dxf", "D:part.dxf"},
+        {"\\work\\part.dxf", "\\work\\part.dxf"},
+        {longDrawing, "\\\\?\\" + longDrawing},
+        {longFolder + "\\.velmoric-0123abcd.tmp", "\\\\?\\" + longFolder + "\\.velmoric-0123abcd.tmp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.full.size() > 60 ? c.full.substr(0, 60) + "..." : c.full);
+        EXPECT_EQ(ExtendedLengthPath(c.full), c.extended);
+    }
+}
+
 }  // namespace
 }  // namespace velmoric
