@@ -15,7 +15,10 @@ constexpr wchar_t kRunningMutex[] = L"Velmoric.Running";
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     const HANDLE running = CreateMutexW(nullptr, FALSE, kRunningMutex);
-    // A drive without a disc fails quietly; Windows asks for none.
+    // A drive without a disc fails quietly, Windows asks for none, wherever
+    // the program touches it: the saving of a drawing as well as the drive
+    // and folder lists (which also quiet their own reads, for hosts of the
+    // window other than this program).
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
