@@ -1,3 +1,5 @@
+// The blank's arithmetic, one IEEE double operation at a time in the
+// grouping that every drawing has always been computed with.
 #include "blank.h"
 
 #include <cmath>

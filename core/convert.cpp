@@ -1,3 +1,6 @@
+// The Convert command's steps: the drawing's path from the folder and the
+// typed name, the template and the four dimensions checked in their order,
+// then the blank computed and the drawing written, each outcome a message.
 #include "convert.h"
 
 #include <filesystem>

@@ -1,3 +1,5 @@
+// The drawing's own lines: the DXF group pairs of the thirteen entities in
+// their fixed text form, and the steps of writing one drawing file.
 #include "dxf_writer.h"
 
 #include <charconv>

@@ -1,3 +1,6 @@
+// What the file layer does alike on every system: the names Windows refuses
+// and its extended-length form (plain text, so tested everywhere), the
+// temporary file's name, and the buffered writing and commit of a drawing.
 #include "file.h"
 
 #include <array>
@@ -118,6 +121,17 @@ std::string TemporaryName(std::string_view kind) {
     return name;
 }
 
+std::size_t InputFile::Read(char* buffer, std::size_t size) {
+    if (!file_.IsOpen() || Failed()) return 0;
+    std::size_t total = 0;
+    while (total < size) {
+        const std::size_t got = ReadOnce(buffer + total, size - total);
+        if (got == 0) break;
+        total += got;
+    }
+    return total;
+}
+
 OutputFile::~OutputFile() { Discard(); }
 
 bool OutputFile::Create(std::string_view utf8Path) {
@@ -144,6 +158,15 @@ void OutputFile::Write(std::string_view bytes) {
     }
     Flush();
     WriteThrough(bytes);
+}
+
+void OutputFile::WriteThrough(std::string_view bytes) {
+    while (!Failed() && !bytes.empty()) {
+        const std::size_t written = WriteOnce(bytes);
+        // A write that takes nothing and says nothing would never end.
+        if (written == 0) Fail(reasons::kIoError);
+        bytes.remove_prefix(written);
+    }
 }
 
 void OutputFile::Flush() {

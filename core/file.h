@@ -105,6 +105,10 @@ public:
     void Close() { file_.Reset(); }
 
 private:
+    // One read of the system's, in file_posix.cpp or file_win32.cpp: how
+    // many bytes it gave, 0 at the end or on a failure (with its reason).
+    std::size_t ReadOnce(char* buffer, std::size_t size);
+
     FileHandle file_;
     std::string reason_;
 };
@@ -152,10 +156,12 @@ private:
     };
 
     void Flush();
+    void WriteThrough(std::string_view bytes);
     void Fail(std::string_view reason);
     // The system's side, in file_posix.cpp or file_win32.cpp.
     bool OpenTemporary(std::string_view utf8Path);
-    void WriteThrough(std::string_view bytes);
+    // One write of the system's: how many bytes it took, 0 on a failure.
+    std::size_t WriteOnce(std::string_view bytes);
     void FailWithSystemError();
     bool Replace();
     void RemoveTemporary();

@@ -85,20 +85,15 @@ bool InputFile::Open(std::string_view utf8Path) {
     return true;
 }
 
-std::size_t InputFile::Read(char* buffer, std::size_t size) {
-    if (!file_.IsOpen() || Failed()) return 0;
-    std::size_t total = 0;
-    while (total < size) {
-        const ssize_t got = read(Descriptor(file_), buffer + total, size - total);
-        if (got < 0) {
-            if (errno == EINTR) continue;
+std::size_t InputFile::ReadOnce(char* buffer, std::size_t size) {
+    for (;;) {
+        const ssize_t got = read(Descriptor(file_), buffer, size);
+        if (got >= 0) return static_cast<std::size_t>(got);
+        if (errno != EINTR) {
             reason_ = ReasonForSystemError(errno);
-            break;
+            return 0;
         }
-        if (got == 0) break;
-        total += static_cast<std::size_t>(got);
     }
-    return total;
 }
 
 void OutputFile::FailWithSystemError() {
@@ -174,15 +169,14 @@ bool OutputFile::OpenTemporary(std::string_view utf8Path) {
     return false;
 }
 
-void OutputFile::WriteThrough(std::string_view bytes) {
-    while (!Failed() && !bytes.empty()) {
+std::size_t OutputFile::WriteOnce(std::string_view bytes) {
+    for (;;) {
         const ssize_t written = write(Descriptor(file_), bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
+        if (written >= 0) return static_cast<std::size_t>(written);
+        if (errno != EINTR) {
             FailWithSystemError();
-            return;
+            return 0;
         }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
     }
 }
 

@@ -178,20 +178,14 @@ bool InputFile::Open(std::string_view utf8Path) {
     return true;
 }
 
-std::size_t InputFile::Read(char* buffer, std::size_t size) {
-    if (!file_.IsOpen() || Failed()) return 0;
-    std::size_t total = 0;
-    while (total < size) {
-        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size - total, 1u << 30));
-        DWORD got = 0;
-        if (!ReadFile(Handle(file_), buffer + total, want, &got, nullptr)) {
-            reason_ = ReasonForSystemError(GetLastError());
-            break;
-        }
-        if (got == 0) break;
-        total += got;
+std::size_t InputFile::ReadOnce(char* buffer, std::size_t size) {
+    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+    DWORD got = 0;
+    if (!ReadFile(Handle(file_), buffer, want, &got, nullptr)) {
+        reason_ = ReasonForSystemError(GetLastError());
+        return 0;
     }
-    return total;
+    return got;
 }
 
 void OutputFile::FailWithSystemError() {
@@ -288,16 +282,14 @@ bool OutputFile::OpenTemporary(std::string_view utf8Path) {
     return true;
 }
 
-void OutputFile::WriteThrough(std::string_view bytes) {
-    while (!Failed() && !bytes.empty()) {
-        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
-        DWORD written = 0;
-        if (!WriteFile(Handle(file_), bytes.data(), want, &written, nullptr)) {
-            FailWithSystemError();
-            return;
-        }
-        bytes.remove_prefix(written);
+std::size_t OutputFile::WriteOnce(std::string_view bytes) {
+    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+    DWORD written = 0;
+    if (!WriteFile(Handle(file_), bytes.data(), want, &written, nullptr)) {
+        FailWithSystemError();
+        return 0;
     }
+    return written;
 }
 
 bool OutputFile::Replace() {

@@ -1,3 +1,5 @@
+// Reading a dimension from the start of a box's text, with from_chars, so
+// that no locale changes what is read.
 #include "number.h"
 
 #include <charconv>

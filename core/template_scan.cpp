@@ -1,3 +1,4 @@
+// The wide scans of template_scan.h, for SSE2 and AVX2.
 #include "template_scan.h"
 
 #if VELMORIC_SCAN_SSE2 || VELMORIC_SCAN_AVX2

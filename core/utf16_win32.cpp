@@ -1,3 +1,4 @@
+// UTF-8 and UTF-16 through the system's own converters.
 #include "utf16.h"
 
 #include <windows.h>
