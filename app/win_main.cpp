@@ -7,7 +7,7 @@
 namespace {
 
 // Held for as long as the program runs. The setup program and the
-// uninstaller look for it by this name (packaging/windows/velmoric.nsi) and
+// uninstaller look for it by this name (packaging/windows/common.nsh) and
 // ask for Velmoric to be closed before they replace or remove it.
 constexpr wchar_t kRunningMutex[] = L"Velmoric.Running";
 

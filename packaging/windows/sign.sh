@@ -6,9 +6,9 @@
 #   VELMORIC_SIGN_TIMESTAMP       optional: the URL of an RFC 3161 time-stamp
 #                                 server, so that the signature outlasts the
 #                                 certificate
-# scripts/package-windows runs it for velmoric.exe and the setup program, and
-# makensis for the uninstaller (!uninstfinalize) and the setup program
-# (!finalize).
+# scripts/package-windows runs it for velmoric.exe, and makensis for the
+# uninstaller inside uninstall.exe (!uninstfinalize), for uninstall.exe and
+# for the setup program (!finalize).
 #   sign.sh FILE
 set -euo pipefail
 file=$1

@@ -3,9 +3,13 @@
 # signed with a throwaway certificate that it makes itself, and proves them
 # under Wine: in a fresh prefix of its own, the setup program installs
 # silently, installs again over a template the user changed, refuses to
-# change anything while Velmoric runs, and is uninstalled silently; then an
-# older version (built unsigned) is installed and updated in place. Each step
-# is checked by what it leaves behind. Then the zip's contents are checked.
+# change anything while Velmoric runs (and so does the uninstaller, however it
+# is started), and is uninstalled silently; it installs into folders given
+# with /D= and the uninstaller removes the folders it made, leaving a folder
+# that holds a file of the user's; then an older version (built unsigned) is
+# installed and updated in place. Each step is checked by what it leaves
+# behind. Then the zip's contents, and the licence notices in both, are
+# checked.
 # Prints a PASS or FAIL line for each check and ends with "N passed, M
 # failed"; exits non-zero on any failure.
 set -euo pipefail
@@ -145,6 +149,15 @@ reg_value() {
 }
 entry_present() { wine reg query "$key" >/dev/null 2>&1; }
 entry_absent() { ! entry_present; }
+# registry_command NAME: the command line of the uninstall entry's value
+# NAME, as Windows splits it, one a line: the program, in its quotes, then
+# each word after it.
+registry_command() {
+  local words
+  [[ $(reg_value "$1") =~ ^\"([^\"]+)\"(.*)$ ]] || return 1
+  read -ra words <<<"${BASH_REMATCH[2]}"
+  printf '%s\n' "${BASH_REMATCH[1]}" "${words[@]}"
+}
 
 # From here on a fault shows as a FAIL line and the run goes on to the end.
 set +e
@@ -172,34 +185,55 @@ check "icotool lists the window's three images, then 24, 48 and 256 pixels" same
 --icon --index=6 --width=256 --height=256 --bit-depth=32 --palette-size=0" \
   "$(icotool -l resources/icons/velmoric.ico)"
 check "setup program is signed" signed "$setup"
-# The word for "computer" on every page of the setup and the uninstaller:
-# Windows' own, コンピューター. Their texts, built uncompressed, are read.
-computer_word() {
-  makensis -V1 -WX -INPUTCHARSET UTF8 -DUNCOMPRESSED \
-    -DVERSION="$version" -DVI_VERSION="$version.0" -DSTAGE="$root/build-windows-package/stage" \
-    -DICON="$root/resources/icons/velmoric.ico" -DOUTFILE="$work/uncompressed-setup.exe" \
-    packaging/windows/velmoric.nsi >/dev/null || return 1
-  python3 - "$work/uncompressed-setup.exe" <<'EOF'
+# The words for "computer" and "folder" on every page and line of the setup
+# and the uninstaller: Windows' own, コンピューター and フォルダー. Their
+# texts are read from the setup program built uncompressed, holding the
+# uninstaller built uncompressed.
+uncompressed=$work/uncompressed
+build_uncompressed() {
+  local nsis=(makensis -V1 -WX -INPUTCHARSET UTF8 -DUNCOMPRESSED -DVERSION="$version"
+    -DVI_VERSION="$version.0" -DICON="$root/resources/icons/velmoric.ico")
+  mkdir -p "$uncompressed" &&
+    cp "$root"/build-windows-package/stage/* "$uncompressed"/ &&
+    "${nsis[@]}" -DOUTFILE="$uncompressed/uninstall.exe" packaging/windows/uninstall.nsi >/dev/null &&
+    "${nsis[@]}" -DSTAGE="$uncompressed" -DOUTFILE="$uncompressed/velmoric-setup.exe" \
+      packaging/windows/velmoric.nsi >/dev/null
+}
+# says_only WORD: the uncompressed setup says WORD, and never WORD without
+# its last letter ー.
+says_only() {
+  python3 - "$uncompressed/velmoric-setup.exe" "$1" <<'EOF'
 import re
 import sys
 data = open(sys.argv[1], "rb").read()
+word = sys.argv[2]
 text = data.decode("utf-16-le", "replace") + data[1:].decode("utf-16-le", "replace")
-short = len(re.findall("コンピュータ(?!ー)", text))
-long = text.count("コンピューター")
-print(f"  コンピューター {long} times, コンピュータ alone {short} times")
+short = len(re.findall(re.escape(word[:-1]) + "(?!ー)", text))
+long = text.count(word)
+print(f"  {word} {long} times, {word[:-1]} alone {short} times")
 sys.exit(0 if long and not short else 1)
 EOF
 }
-check "the setup's texts say コンピューター, never コンピュータ" computer_word
+if build_uncompressed; then
+  check "the setup's texts say コンピューター, never コンピュータ" says_only コンピューター
+  check "the setup's texts say フォルダー, never フォルダ" says_only フォルダー
+else
+  check "the setup and the uninstaller build uncompressed" false
+fi
 check "packed velmoric.exe is signed" signed "$packed_exe"
 
 echo "== first install (/S) =="
+# The outermost folder of the program folder that the setup makes (a fresh
+# profile may have no Programs folder yet).
+created_win=$inst_win
+[ -d "$(dirname "$inst")" ] || created_win="$local_appdata\\Programs"
 check "setup /S ends with status 0" run "$setup" /S
 
 installed_files() {
-  same "files in $inst_win" "uninstall.exe velmoric.exe" "$(cd "$inst" 2>/dev/null && ls | sort | xargs)"
+  same "files in $inst_win" "notices.txt uninstall.exe velmoric.exe" \
+    "$(cd "$inst" 2>/dev/null && ls | sort | xargs)"
 }
-check "program folder holds velmoric.exe and uninstall.exe only" installed_files
+check "program folder holds velmoric.exe, uninstall.exe and notices.txt only" installed_files
 exe_facts=$(winfile pe "$inst/velmoric.exe" 2>&1 || true)
 installed_exe_is_stripped() {
   same machine 0x8664 "$(field machine <<<"$exe_facts")" &&
@@ -208,6 +242,8 @@ installed_exe_is_stripped() {
 check "installed velmoric.exe is the packed one" cmp -s "$packed_exe" "$inst/velmoric.exe"
 check "installed velmoric.exe is 64-bit and stripped" installed_exe_is_stripped
 check "installed uninstall.exe is signed" signed "$inst/uninstall.exe"
+check "installed notices.txt is the packed one" \
+  cmp -s "$root/build-windows-package/stage/notices.txt" "$inst/notices.txt"
 # This version's uninstaller, to tell it from an older one's.
 cp "$inst/uninstall.exe" "$work/uninstall-$version.exe" 2>/dev/null
 check "working folder has the sample template byte for byte" cmp -s "$sample" "$workdir/PreData.txt"
@@ -227,7 +263,8 @@ for pair in \
   "QuietUninstallString=\"$inst_win\\uninstall.exe\" /S" \
   "InstallLocation=$inst_win" \
   "NoModify=0x1" \
-  "NoRepair=0x1"; do
+  "NoRepair=0x1" \
+  "VelmoricCreatedFolder=$created_win"; do
   name=${pair%%=*}
   check "uninstall entry: $name" same "$name" "${pair#*=}" "$(reg_value "$name")"
 done
@@ -239,7 +276,7 @@ estimated_size_fits() {
     return 1
   fi
   exe_kib=$(($(wc -c <"$inst/velmoric.exe") / 1024))
-  all_kib=$(($(cat "$inst"/*.exe | wc -c) / 1024 + 1))
+  all_kib=$(($(cat "$inst"/* | wc -c) / 1024 + 1))
   [ $((value)) -ge "$exe_kib" ] && [ $((value)) -le "$all_kib" ] && return 0
   echo "  EstimatedSize: $((value)) KiB, program files $exe_kib to $all_kib KiB"
   return 1
@@ -278,21 +315,57 @@ snapshot() {
 }
 before=$(snapshot)
 # Straight through wine: the program keeps the prefix's server busy, and
-# neither stops and hands over to another process.
-status=0
-timeout 300 wine "$setup" /S || status=$?
-check "setup /S ends with status 2 while Velmoric runs" same status 2 "$status"
-check "setup /S changes nothing while Velmoric runs" same "what is installed" "$before" "$(snapshot)"
-# _?= runs the uninstaller where it is, so that its status is its own.
-status=0
-timeout 300 wine "$inst/uninstall.exe" /S "_?=$inst_win" || status=$?
-check "uninstaller /S ends with status 2 while Velmoric runs" same status 2 "$status"
-check "uninstaller /S changes nothing while Velmoric runs" same "what is installed" "$before" "$(snapshot)"
+# the status is that of the process started, as its caller sees it.
+# stopped_while_running WHAT COMMAND...: COMMAND ends with status 2 and
+# changes nothing.
+stopped_while_running() {
+  local what=$1 status=0
+  shift
+  timeout 300 wine "$@" || status=$?
+  check "$what ends with status 2 while Velmoric runs" same status 2 "$status"
+  check "$what changes nothing while Velmoric runs" same "what is installed" "$before" "$(snapshot)"
+}
+stopped_while_running "setup /S" "$setup" /S
+# The uninstaller as an IT person, Windows or a deployment tool starts it:
+# by its path with /S, by the uninstall entry's commands, and with _?=, which
+# once was the way to see its status.
+stopped_while_running "uninstall.exe /S" "$inst_win\\uninstall.exe" /S
+mapfile -t quiet_command < <(registry_command QuietUninstallString)
+stopped_while_running "QuietUninstallString (${quiet_command[*]})" "${quiet_command[@]}"
+stopped_while_running "uninstall.exe /S _?=" "$inst_win\\uninstall.exe" /S "_?=$inst_win"
 # Closed as the user closes it, by its window.
 timeout 60 wine taskkill /im velmoric.exe >/dev/null 2>&1
 program_ended() { timeout 60 tail --pid="$program_pid" -f /dev/null; }
 check "Velmoric closes" program_ended
 program_pid=
+# UninstallString, as the list of installed apps starts it: uninstall.exe
+# runs the uninstaller, from a temporary folder, which shows its pages; closed
+# there, it ends with 1 (cancelled), and so does uninstall.exe, with nothing
+# changed.
+before=$(snapshot)
+mapfile -t interactive_command < <(registry_command UninstallString)
+(
+  status=0
+  timeout 120 wine "${interactive_command[@]}" || status=$?
+  echo "$status" >"$work/interactive.status"
+) &
+interactive_pid=$!
+uninstaller_shown() { xwininfo -root -tree 2>/dev/null | grep -q '"Velmoric アンインストール'; }
+for _ in $(seq 300); do
+  uninstaller_shown && break
+  sleep 0.2
+done
+check "UninstallString (${interactive_command[*]}) shows the uninstaller's pages" uninstaller_shown
+temp=$(unix_path "$(win_var TEMP)")
+# shellcheck disable=SC2012 # the newest of the folders NSIS names ns????.tmp
+handed_over=$(ls -t "$temp"/*/uninstall.exe 2>/dev/null | head -n 1)
+check "the uninstaller that uninstall.exe runs is signed" signed "${handed_over:-$temp/no uninstaller}"
+# As a click on the window's close box does.
+timeout 60 wine taskkill /im uninstall.exe >/dev/null 2>&1
+wait "$interactive_pid"
+check "UninstallString, its pages closed, ends with status 1" \
+  same status 1 "$(cat "$work/interactive.status" 2>/dev/null)"
+check "UninstallString, its pages closed, changes nothing" same "what is installed" "$before" "$(snapshot)"
 velmoric_stop_xvfb
 unset DISPLAY
 check "setup /S ends with status 0 once Velmoric is closed" run "$setup" /S
@@ -301,14 +374,43 @@ check "that setup leaves the program in place" cmp -s "$packed_exe" "$inst/velmo
 running_time=$(($(date +%s) - running_started))
 
 echo "== uninstall (QuietUninstallString) =="
-quiet=$(reg_value QuietUninstallString)
-uninstaller=$(sed -n 's/^"\([^"]*\)" \/S$/\1/p' <<<"$quiet")
-check "uninstaller /S ends with status 0" run "$uninstaller" /S
+mapfile -t quiet_command < <(registry_command QuietUninstallString)
+check "QuietUninstallString (${quiet_command[*]}) ends with status 0" run "${quiet_command[@]}"
 check "program folder is gone" test ! -e "$inst"
+check "the folder the setup made for it is gone" test ! -e "$(unix_path "$created_win")"
 check "shortcut is gone" test ! -e "$shortcut"
 check "uninstall entry is gone" entry_absent
 check "working folder keeps the user's template" cmp -s "$own_template" "$workdir/PreData.txt"
 check "working folder keeps the drawings" test -f "$workdir/part.dxf"
+
+echo "== program folders given with /D= =="
+# A folder below two that are not there either: the setup makes all three,
+# and the uninstaller removes them.
+made_win='C:\ツール\CAD\Velmoric'
+made=$(unix_path "$made_win")
+made_top=$(unix_path 'C:\ツール')
+check "C:\\ツール is not there before" test ! -e "$made_top"
+check "setup /S /D=$made_win ends with status 0" run "$setup" /S "/D=$made_win"
+check "velmoric.exe is installed in $made_win" cmp -s "$packed_exe" "$made/velmoric.exe"
+check "uninstall entry: InstallLocation is $made_win" same InstallLocation "$made_win" \
+  "$(reg_value InstallLocation)"
+check "uninstall entry: VelmoricCreatedFolder is C:\\ツール" same VelmoricCreatedFolder 'C:\ツール' \
+  "$(reg_value VelmoricCreatedFolder)"
+check "$made_win\\uninstall.exe /S ends with status 0" run "$made_win\\uninstall.exe" /S
+check "the program folder and the folders the setup made for it are gone" test ! -e "$made_top"
+check "the uninstall entry is gone" entry_absent
+# A folder that holds a file of the user's stays, with the file, and so does
+# the folder above it, which was there before.
+kept_win='C:\ツール\Velmoric'
+kept=$(unix_path "$kept_win")
+mkdir -p "$made_top"
+check "setup /S /D=$kept_win ends with status 0" run "$setup" /S "/D=$kept_win"
+printf 'drawing\r\n' >"$kept/図面.dxf"
+check "$kept_win\\uninstall.exe /S ends with status 0" run "$kept_win\\uninstall.exe" /S
+check "the program folder keeps the user's file, and nothing else" \
+  same "files in $kept_win" "図面.dxf" "$(cd "$kept" 2>/dev/null && ls | sort | xargs)"
+check "C:\\ツール, there before the install, stays" test -d "$made_top"
+rm -rf "$made_top"
 
 echo "== update from an older version =="
 update_started=$(date +%s)
@@ -342,17 +444,23 @@ check "the shortcut is there" test -f "$shortcut"
 update_time=$(($(date +%s) - update_started))
 
 echo "== portable zip =="
-check "zip holds PreData.txt, readme.txt and velmoric.exe" \
-  same "zip contents" "PreData.txt readme.txt velmoric.exe" "$(unzip -Z1 "$zip" | sort | xargs)"
+check "zip holds PreData.txt, notices.txt, readme.txt and velmoric.exe" \
+  same "zip contents" "PreData.txt notices.txt readme.txt velmoric.exe" "$(unzip -Z1 "$zip" | sort | xargs)"
 mkdir -p "$work/zip"
 unzip -q -o "$zip" -d "$work/zip"
 check "zip's PreData.txt is the sample byte for byte" cmp -s "$sample" "$work/zip/PreData.txt"
 check "zip's velmoric.exe is the one the setup installs" \
   cmp -s "$packed_exe" "$work/zip/velmoric.exe"
-readme_is_notepad_text() {
-  python3 - "$work/zip/readme.txt" "$version" <<'EOF'
+check "zip's notices.txt is the one the setup installs" \
+  cmp -s "$root/build-windows-package/stage/notices.txt" "$work/zip/notices.txt"
+# notepad_text FILE NEEDED...: FILE is UTF-8 with a byte order mark and CR LF
+# line ends, as Notepad reads best, and holds each NEEDED text; one that
+# starts with = is a whole line of its own.
+notepad_text() {
+  python3 - "$@" <<'EOF'
 import sys
-data = open(sys.argv[1], "rb").read()
+path = sys.argv[1]
+data = open(path, "rb").read()
 problems = []
 if not data.startswith(b"\xef\xbb\xbf"):
     problems.append("no UTF-8 byte order mark")
@@ -363,15 +471,31 @@ try:
 except UnicodeDecodeError:
     problems.append("not UTF-8")
     text = ""
-for needed in ("Velmoric " + sys.argv[2], "PreData.txt", "作業フォルダー"):
-    if needed not in text:
+lines = text.split("\r\n")
+for needed in sys.argv[2:]:
+    if needed.startswith("="):
+        if needed[1:] not in lines:
+            problems.append("no line " + needed[1:])
+    elif needed not in text:
         problems.append("no " + needed)
 for problem in problems:
-    print("  readme.txt: " + problem)
+    print(f"  {path.rsplit('/', 1)[-1]}: {problem}")
 sys.exit(1 if problems else 0)
 EOF
 }
-check "zip's readme.txt is UTF-8 with a BOM and CR LF, and names the working folder" readme_is_notepad_text
+check "zip's readme.txt is UTF-8 with a BOM and CR LF, and names the working folder and the notices" \
+  notepad_text "$work/zip/readme.txt" "Velmoric $version" PreData.txt 作業フォルダー notices.txt
+# The parts of GCC's and mingw-w64's runtime that velmoric.exe holds, each
+# under its own heading, with the texts of their licences and the Debian
+# packages (at the versions installed) that they were copied from.
+debian() { echo "$1 $(dpkg-query -W -f='${Version}' "$1")"; }
+check "notices.txt names libstdc++, libgcc, winpthreads and the mingw-w64 runtime, with their licences" \
+  notepad_text "$work/zip/notices.txt" "Velmoric $version" \
+  =libstdc++ =libgcc =winpthreads "=mingw-w64 runtime" \
+  "GCC RUNTIME LIBRARY EXCEPTION" "GNU GENERAL PUBLIC LICENSE" "Version 3, 29 June 2007" \
+  "License: ZPL-2.1" "Files: mingw-w64-libraries/winpthreads/*" \
+  "$(debian g++-mingw-w64-x86-64-posix)" "$(debian gcc-mingw-w64-x86-64-posix)" \
+  "$(debian mingw-w64-x86-64-dev)"
 
 echo "== figures =="
 echo "velmoric.exe: $(stat -c %s "$packed_exe") bytes"
