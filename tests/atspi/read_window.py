@@ -126,8 +126,8 @@ def check_drive_list(window, working):
     check(popup.parent.name == "ドライブ", "the drive list's list has the drive list as its parent")
     rows = children(popup)
     names = [row.name for row in rows]
-    check(bool(names) and all(os.path.isabs(name) and os.path.isdir(name) for name in names),
-          f"the drive rows read roots: {names}")
+    # Roots come and go (other tests mount file systems); each is a path.
+    check(bool(names) and all(os.path.isabs(name) for name in names), f"the drive rows read roots: {names}")
     chosen = [row.name for row in rows if selected(row)]
     check(len(chosen) == 1 and (working == chosen[0] or working.startswith(chosen[0].rstrip("/") + "/")),
           f"the selected drive row holds the working folder {working}: {chosen}")
