@@ -2,8 +2,9 @@
 as a screen reader does: starts PROGRAM in the working folder, waits for its
 window on the accessibility bus, and checks what the bus gives of it. Each
 box is named and labelled by its caption, the two lists are named ドライブ
-and フォルダー, their rows read the roots and the folders, the rows follow
-the folder opened, and 終　了 ends the program.
+and フォルダー, the drive list's text is the selected root, the rows read the
+roots and the folders, the rows follow the folder opened, and 終　了 ends
+the program.
 
 Runs inside a D-Bus session of its own on an X display (check_atspi.sh).
 
@@ -131,6 +132,9 @@ def check_drive_list(window, working):
     chosen = [row.name for row in rows if selected(row)]
     check(len(chosen) == 1 and (working == chosen[0] or working.startswith(chosen[0].rstrip("/") + "/")),
           f"the selected drive row holds the working folder {working}: {chosen}")
+    # A screen reader reads a combo box's value from its text.
+    value = drives.queryText().getText(0, -1)
+    check(chosen == [value], f"the drive list's text is the selected root: {value!r}")
 
 
 def folder_list_of(window):

@@ -38,6 +38,15 @@ QList<Row> Rows(QAccessibleInterface* list) {
     return rows;
 }
 
+// The value of a combo box and the text that a screen reader reads as its
+// value, which must agree.
+QString ValueOf(QAccessibleInterface* combo) {
+    QAccessibleTextInterface* text = combo->textInterface();
+    if (!text) return QStringLiteral("<no text>");
+    const QString value = combo->text(QAccessible::Value);
+    return text->text(0, text->characterCount()) == value ? value : QStringLiteral("<text differs from value>");
+}
+
 QStringList Names(const QList<Row>& rows) {
     QStringList names;
     for (const Row& row : rows) names << row.name;
@@ -188,14 +197,14 @@ void AccessibilityTest::driveRowsReadRootsAndFollowTheSelection() {
 
     QCOMPARE(Names(Rows(popup)), (QStringList{Root("R2"), Root("r9"), Root("r10")}));
     QCOMPARE(Selected(Rows(popup)), QStringList{Root("r9")});
-    QCOMPARE(list->text(QAccessible::Value), Root("r9"));
+    QCOMPARE(ValueOf(list), Root("r9"));
 
     // Chosen with the keyboard, the list closed.
     drives->setFocus();
     QTest::keyClick(drives, Qt::Key_Up);
     QCOMPARE(drives->currentText(), Root("R2"));
     QCOMPARE(Selected(Rows(popup)), QStringList{Root("R2")});
-    QCOMPARE(list->text(QAccessible::Value), Root("R2"));
+    QCOMPARE(ValueOf(list), Root("R2"));
     QCOMPARE(list->text(QAccessible::Name), QStringLiteral("ドライブ"));
 
     // A root that cannot be read: the list goes back, its selected row too.

@@ -49,9 +49,33 @@ bool IsPseudoFileSystem(const QStorageInfo& volume) {
 // beside it; the drive list has no label, so here its name is its
 // accessible name, its value the selected root, and its one child the popup
 // list, whose rows are the roots.
-class DriveListAccessible : public QAccessibleWidget {
+class DriveListAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit DriveListAccessible(DriveList* list) : QAccessibleWidget(list, QAccessible::ComboBox) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    // The selected root as read-only text.
+    QString text(int start, int end) const override { return List()->currentText().mid(start, end - start); }
+    int characterCount() const override { return int(List()->currentText().size()); }
+    void selection(int, int* start, int* end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* start, int* end) const override {
+        *start = 0;
+        *end = characterCount();
+        return {};
+    }
 
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Value) return List()->currentText();
@@ -130,9 +154,13 @@ void DriveList::ReturnTo(int index) {
 
 QAbstractItemView* DriveList::PopupList() {
     QAbstractItemView* list = view();
+    // Selected only: a list view tells assistive technology that its
+    // current row has the focus, which the closed list has not. QComboBox
+    // makes the row current as the list drops down.
     const QModelIndex selected = model()->index(currentIndex(), modelColumn(), rootModelIndex());
-    if (list->selectionModel()->currentIndex() != selected || !list->selectionModel()->isSelected(selected)) {
-        list->selectionModel()->setCurrentIndex(selected, QItemSelectionModel::ClearAndSelect);
+    QItemSelectionModel* selection = list->selectionModel();
+    if (selection->selectedIndexes() != QModelIndexList{selected}) {
+        selection->select(selected, QItemSelectionModel::ClearAndSelect);
     }
     return list;
 }

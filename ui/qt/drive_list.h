@@ -35,9 +35,9 @@ public:
     void ReturnTo(int index);
 
     // The list that drops down, made when first asked for, with the
-    // selected root its current and selected row even while it is closed:
-    // a screen reader reads the roots as its rows and finds the selected
-    // one among them.
+    // selected root its selected row even while it is closed: a screen
+    // reader reads the roots as its rows and finds the selected one among
+    // them.
     QAbstractItemView* PopupList();
 
 signals:
