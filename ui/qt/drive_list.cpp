@@ -47,7 +47,8 @@ bool IsPseudoFileSystem(const QStorageInfo& volume) {
 // What assistive technology reads of the drive list. On Linux Qt's own combo
 // box gives its selected item as its name and leaves its label to a QLabel
 // beside it; the drive list has no label, so here its name is its
-// accessible name, its value the selected root, and its one child the popup
+// accessible name, its value the selected root, given as its text too
+// (where Orca reads the value of a combo box), and its one child the popup
 // list, whose rows are the roots.
 class DriveListAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
