@@ -2,12 +2,14 @@
 # the setup test, the screenshot and the start-up benchmark): an X server of
 # their own, and a Wine prefix set up as Japanese Windows.
 
-# velmoric_xvfb DIR: starts Xvfb on a display number that it picks itself
-# (-displayfd), with a cookie of its own (DIR/xauthority) and its log in
-# DIR/xvfb.log, and exports DISPLAY and XAUTHORITY. The caller stops it with
-# velmoric_stop_xvfb, best from a trap set before this is called.
+# velmoric_xvfb DIR [OPTION...]: starts Xvfb on a display number that it
+# picks itself (-displayfd), with a cookie of its own (DIR/xauthority), its
+# log in DIR/xvfb.log and the OPTIONs given, and exports DISPLAY and
+# XAUTHORITY. The caller stops it with velmoric_stop_xvfb, best from a trap
+# set before this is called.
 velmoric_xvfb() {
   local dir=$1 cookie ready display=
+  shift
   mkdir -p "$dir"
   export XAUTHORITY=$dir/xauthority
   rm -f "$XAUTHORITY"
@@ -19,7 +21,7 @@ velmoric_xvfb() {
   ready=$dir/xvfb.display
   rm -f "$ready"
   # Xvfb writes the number to descriptor 3 once it takes connections.
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -auth "$XAUTHORITY" -nolisten tcp \
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -auth "$XAUTHORITY" -nolisten tcp "$@" \
     3>"$ready" >"$dir/xvfb.log" 2>&1 &
   velmoric_xvfb_pid=$!
   for _ in $(seq 200); do

@@ -1,7 +1,11 @@
 #include "qt/drive_list.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QDir>
 #include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QSignalBlocker>
 #include <QStorageInfo>
 #include <algorithm>
 
@@ -40,9 +44,85 @@ bool IsPseudoFileSystem(const QStorageInfo& volume) {
            (Holds(QStringLiteral("/run"), root) || Holds(QStringLiteral("/dev"), root));
 }
 
+// What assistive technology reads of the drive list. On Linux Qt's own combo
+// box gives its selected item as its name and leaves its label to a QLabel
+// beside it; the drive list has no label, so here its name is its
+// accessible name, its value the selected root, given as its text too
+// (where Orca reads the value of a combo box), and its one child the popup
+// list, whose rows are the roots.
+class DriveListAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit DriveListAccessible(DriveList* list) : QAccessibleWidget(list, QAccessible::ComboBox) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    // The selected root as read-only text.
+    QString text(int start, int end) const override { return List()->currentText().mid(start, end - start); }
+    int characterCount() const override { return int(List()->currentText().size()); }
+    void selection(int, int* start, int* end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* start, int* end) const override {
+        *start = 0;
+        *end = characterCount();
+        return {};
+    }
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value) return List()->currentText();
+        return QAccessibleWidget::text(t);
+    }
+
+    int childCount() const override { return 1; }
+    QAccessibleInterface* child(int index) const override {
+        return index == 0 ? QAccessible::queryAccessibleInterface(List()->PopupList()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return child && child->object() == List()->view() ? 0 : -1;
+    }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+    // Opens or closes the list, as Qt's combo box does.
+    QStringList actionNames() const override {
+        return QStringList{showMenuAction(), pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override {
+        if (action != showMenuAction() && action != pressAction()) {
+            QAccessibleWidget::doAction(action);
+        } else if (List()->view()->isVisible()) {
+            List()->hidePopup();
+        } else {
+            List()->showPopup();
+        }
+    }
+
+private:
+    DriveList* List() const { return static_cast<DriveList*>(widget()); }
+};
+
+QAccessibleInterface* DriveListAccessibleOf(const QString& className, QObject* object) {
+    if (className != QLatin1String(DriveList::staticMetaObject.className())) return nullptr;
+    auto* list = qobject_cast<DriveList*>(object);
+    return list ? new DriveListAccessible(list) : nullptr;
+}
+
 }  // namespace
 
 DriveList::DriveList(const RootSource& source, QWidget* parent) : QComboBox(parent) {
+    // Qt keeps one of each factory, however often it is given, until the
+    // application ends.
+    QAccessible::installFactory(DriveListAccessibleOf);
+
     QStringList roots = source ? source() : SystemRoots();
     for (QString& root : roots) root = CleanRoot(root);
     std::sort(roots.begin(), roots.end(), FileOrderCollator());
@@ -50,6 +130,7 @@ DriveList::DriveList(const RootSource& source, QWidget* parent) : QComboBox(pare
     for (const QString& root : roots) addItem(QDir::toNativeSeparators(root), root);
 
     setCurrentIndex(std::max(0, RootHolding(QDir::currentPath())));
+    connect(this, &QComboBox::currentIndexChanged, this, &DriveList::FollowInPopupList);
     connect(this, &QComboBox::currentIndexChanged, this, &DriveList::Change);
 }
 
@@ -62,6 +143,33 @@ QString DriveList::CurrentFolderOf(const QString& root) const {
         return QDir::toNativeSeparators(QDir::currentPath());
     }
     return QDir::toNativeSeparators(clean);
+}
+
+void DriveList::ReturnTo(int index) {
+    {
+        const QSignalBlocker quiet(this);
+        setCurrentIndex(index);
+    }
+    FollowInPopupList();
+}
+
+QAbstractItemView* DriveList::PopupList() {
+    QAbstractItemView* list = view();
+    // Selected only: a list view tells assistive technology that its
+    // current row has the focus, which the closed list has not. QComboBox
+    // makes the row current as the list drops down.
+    const QModelIndex selected = model()->index(currentIndex(), modelColumn(), rootModelIndex());
+    QItemSelectionModel* selection = list->selectionModel();
+    if (selection->selectedIndexes() != QModelIndexList{selected}) {
+        selection->select(selected, QItemSelectionModel::ClearAndSelect);
+    }
+    return list;
+}
+
+void DriveList::FollowInPopupList() {
+    // The popup list is made by QComboBox when it first drops down; until
+    // then there is nothing to follow.
+    if (findChild<QAbstractItemView*>()) PopupList();
 }
 
 int DriveList::RootHolding(const QString& path) const {

@@ -2,6 +2,7 @@
 // file systems that hold files (Linux has no drive letters).
 #pragma once
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QStringList>
 #include <functional>
@@ -29,11 +30,25 @@ public:
     // The roots of the system.
     static QStringList SystemRoots();
 
+    // Selects the root at index without a Change: the window goes back so
+    // to the root that the folder list is on when another cannot be read.
+    void ReturnTo(int index);
+
+    // The list that drops down, made when first asked for, with the
+    // selected root its selected row even while it is closed: a screen
+    // reader reads the roots as its rows and finds the selected one among
+    // them.
+    QAbstractItemView* PopupList();
+
 signals:
     // The selection has moved to another root.
     void Change();
 
 private:
+    // Keeps the selection of the popup list, once it is made, on the
+    // selected root.
+    void FollowInPopupList();
+
     // Index of the longest root that holds path, or -1.
     int RootHolding(const QString& path) const;
 };

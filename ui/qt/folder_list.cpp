@@ -238,6 +238,19 @@ void FolderList::OpenEntry(const QModelIndex& index) {
     if (index.isValid()) SetPath(model_->FolderAt(index.row()));
 }
 
+void FolderList::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    // QListView tells assistive technology that a new current row has the
+    // focus whether the list has it or not; the list follows the drive list
+    // while that has the focus, and a screen reader would then move to the
+    // folder list as if the user had. Only the list that has the focus
+    // says so.
+    if (hasFocus()) {
+        QListView::currentChanged(current, previous);
+    } else {
+        QAbstractItemView::currentChanged(current, previous);
+    }
+}
+
 void FolderList::paintEvent(QPaintEvent* event) {
     QListView::paintEvent(event);
     if (!finishQueued_ && (!styleIcons_ || !model_->Subfolders().Finished())) {

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTextLayout>
@@ -123,9 +122,11 @@ void Velmoric::CreateControls(const std::function<QStringList()>& driveRoots) {
         switch (fact.kind) {
             case facts::Kind::DriveList:
                 control = drive1_ = new DriveList(driveRoots, this);
+                control->setAccessibleName(FromUtf8(facts::kDriveListName));
                 break;
             case facts::Kind::FolderList:
                 control = dir1_ = new FolderList(this);
+                control->setAccessibleName(FromUtf8(facts::kFolderListName));
                 break;
             case facts::Kind::Label: {
                 auto* label = new QLabel(caption, this);
@@ -194,8 +195,7 @@ void Velmoric::ChangeDrive() {
         shownDrive_ = drive1_->currentIndex();
         return;
     }
-    const QSignalBlocker quiet(drive1_);
-    drive1_->setCurrentIndex(shownDrive_);
+    drive1_->ReturnTo(shownDrive_);
 }
 
 }  // namespace velmoric::qt
