@@ -46,6 +46,7 @@ batch() {
   err=$(tr -d '\r' <"$work/err")
 }
 line() { sed -n "$1p" <<<"$out"; }
+not_matching() { ! grep -q -- "$1" <<<"$2"; }
 
 mkdir -p "$work/lists" "$work/elsewhere"
 printf '  0\r\nSECTION\r\n  2\r\nENTITIES\r\n' >"$work/lists/PreData.txt"
@@ -98,6 +99,45 @@ check "no list: status 2, with the usage" same "status, usage" "2 yes" "$status 
 batch ../lists/ない.csv
 check "a list that is not there: status 2" same status 2 "$status"
 check "a list that is not there is said so" matches "standard error" '^リストが見つかりません。 .*ない\.csv$' "$err"
+
+echo "== in a terminal =="
+# script(1) gives the program a terminal. On Linux it never waits there;
+# Wine gives the Windows program a console of its own, whose only process it
+# is, as Explorer does for a list dropped on it: it must wait for Enter, and
+# end at it. Started by a command prompt, which shares its console, it must
+# not wait.
+cd "$work/lists"
+# in_terminal KEYS COMMAND...: runs COMMAND in a terminal for at most 15 s,
+# with KEYS (a command whose output is typed); sets status and out.
+in_terminal() {
+  local keys=$1
+  shift
+  status=0
+  rm -f "$work/keys"
+  mkfifo "$work/keys"
+  $keys >"$work/keys" 2>/dev/null &
+  local typing=$!
+  timeout 15 script -qec "$(printf '%q ' "$@")" /dev/null <"$work/keys" >"$work/terminal" 2>&1 || status=$?
+  kill "$typing" 2>/dev/null
+  wait "$typing" 2>/dev/null
+  out=$(tr -d '\r' <"$work/terminal")
+}
+no_key() { exec sleep 30; }
+enter_each_second() { for _ in $(seq 30); do sleep 1; printf '\r'; done; }
+if [ ${#emulator[@]} -eq 0 ]; then
+  in_terminal no_key "$program" 図面リスト.csv
+  check "in a terminal it ends at once, with its status" same status 1 "$status"
+else
+  in_terminal no_key "${emulator[@]}" "$program" 図面リスト.csv
+  check "alone on its console, it waits" same status 124 "$status"
+  check "it says that Enter closes it" matches "the last line" 'Enter キーを押すと閉じます。' "$out"
+  in_terminal enter_each_second "${emulator[@]}" "$program" 図面リスト.csv
+  check "Enter ends it, with its status" same status 1 "$status"
+  windows_program=$(winepath -w "$program" 2>/dev/null)
+  in_terminal no_key "${emulator[@]}" cmd /c "$windows_program" 図面リスト.csv
+  check "from a command prompt it ends at once, with its status" same status 1 "$status"
+  check "and says nothing of Enter" not_matching 'Enter キー' "$out"
+fi
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
