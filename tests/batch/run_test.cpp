@@ -237,6 +237,22 @@ TEST_F(RunTest, ListsOfEveryKind) {
     }
 }
 
+// Two names of one file are one drawing: on Windows a name in another letter
+// case, elsewhere a symbolic link to the drawing of an earlier row.
+TEST_F(RunTest, AnotherNameOfADrawingOfTheRunIsThatDrawing) {
+#ifdef _WIN32
+    const std::string list = kHeader + "Part,100,300,200,3000\r\npart,50,150,100,1000\r\n";
+    const std::string second = "3行目: 書きました {out}part.dxf（2行目の図面を置き換えました）";
+#else
+    fs::create_symlink("part.dxf", dir / "list" / "link.dxf");
+    const std::string list = kHeader + "part,100,300,200,3000\r\nlink,50,150,100,1000\r\n";
+    const std::string second = "3行目: 書きました {out}link.dxf（2行目の図面を置き換えました）";
+#endif
+    EXPECT_EQ(RunList(list), kEveryRowWritten);
+    EXPECT_EQ(output.lines.at(2), Expand({second}).front());
+    EXPECT_EQ(ReadBytes(dir / "list" / "part.dxf"), CoreDrawing({"part", "50", "150", "100", "1000"}, dir / "PreData.txt"));
+}
+
 TEST_F(RunTest, TemplateIsTheWindowsElseTheOneBesideTheList) {
     const std::string list = kHeader + "part,100,300,200,3000\r\n";
     const Texts part{"part", "100", "300", "200", "3000"};
