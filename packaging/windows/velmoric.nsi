@@ -142,6 +142,7 @@ Section
   ; The program first: if it cannot be written, nothing else has changed.
   SetOutPath "$INSTDIR"
   File "${STAGE}/velmoric.exe"
+  File "${STAGE}/velmoric-batch.exe"
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
   ; The sample template goes into the working folder only when there is
@@ -186,6 +187,7 @@ Section "Uninstall"
     SetErrorLevel ${EXIT_RUNNING}
     Abort "velmoric.exe を削除できません。Velmoric を終了してから、もう一度アンインストールしてください。"
   ${EndIf}
+  Delete "$INSTDIR\velmoric-batch.exe"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
   Delete "${SHORTCUT}"

@@ -197,7 +197,7 @@ echo "== first install (/S) =="
 check "setup /S ends with status 0" run "$setup" /S
 
 installed_files() {
-  same "files in $inst_win" "uninstall.exe velmoric.exe" "$(cd "$inst" 2>/dev/null && ls | sort | xargs)"
+  same "files in $inst_win" "uninstall.exe velmoric-batch.exe velmoric.exe" "$(cd "$inst" 2>/dev/null && ls | sort | xargs)"
 }
 check "program folder holds velmoric.exe and uninstall.exe only" installed_files
 exe_facts=$(winfile pe "$inst/velmoric.exe" 2>&1 || true)
@@ -207,6 +207,8 @@ installed_exe_is_stripped() {
 }
 check "installed velmoric.exe is the packed one" cmp -s "$packed_exe" "$inst/velmoric.exe"
 check "installed velmoric.exe is 64-bit and stripped" installed_exe_is_stripped
+batch_installed() { cmp -s "$(dirname "$packed_exe")/velmoric-batch.exe" "$inst/velmoric-batch.exe" && signed "$inst/velmoric-batch.exe"; }
+check "installed velmoric-batch.exe is the packed one, signed" batch_installed
 check "installed uninstall.exe is signed" signed "$inst/uninstall.exe"
 # This version's uninstaller, to tell it from an older one's.
 cp "$inst/uninstall.exe" "$work/uninstall-$version.exe" 2>/dev/null
@@ -342,8 +344,8 @@ check "the shortcut is there" test -f "$shortcut"
 update_time=$(($(date +%s) - update_started))
 
 echo "== portable zip =="
-check "zip holds PreData.txt, readme.txt and velmoric.exe" \
-  same "zip contents" "PreData.txt readme.txt velmoric.exe" "$(unzip -Z1 "$zip" | sort | xargs)"
+check "zip holds PreData.txt, readme.txt, velmoric-batch.exe and velmoric.exe" \
+  same "zip contents" "PreData.txt readme.txt velmoric-batch.exe velmoric.exe" "$(unzip -Z1 "$zip" | sort | xargs)"
 mkdir -p "$work/zip"
 unzip -q -o "$zip" -d "$work/zip"
 check "zip's PreData.txt is the sample byte for byte" cmp -s "$sample" "$work/zip/PreData.txt"
