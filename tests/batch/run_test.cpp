@@ -330,9 +330,12 @@ TEST_F(RunTest, WrongUsageEndsWithStatusTwo) {
         EXPECT_EQ(output.errors, c.errors);
         EXPECT_TRUE(output.lines.empty());
     }
-    output = {};
-    EXPECT_EQ(batch::Run({"--help"}, output), kEveryRowWritten);
-    EXPECT_EQ(output.lines, std::vector<std::string>{Message(texts::kUsage)});
+    for (const char* help : {"--help", "-h", "/?"}) {
+        SCOPED_TRACE(help);
+        output = {};
+        EXPECT_EQ(batch::Run({help, "list.csv"}, output), kEveryRowWritten);
+        EXPECT_EQ(output.lines, std::vector<std::string>{Message(texts::kUsage)});
+    }
     EXPECT_NE(output.lines[0].find("使い方: velmoric-batch"), std::string::npos);
     EXPECT_NE(output.lines[0].find("Usage: velmoric-batch"), std::string::npos);
 

@@ -38,13 +38,14 @@ std::string ParseArguments(const std::vector<std::string>& args, Options& option
     bool optionsEnd = false;
     for (std::size_t at = 0; at < args.size(); ++at) {
         const std::string& arg = args[at];
+        // "/?" as Windows' own programs take it.
+        if (!optionsEnd && (arg == "--help" || arg == "-h" || arg == "/?")) {
+            options.help = true;
+            continue;
+        }
         if (!optionsEnd && arg.starts_with("-") && arg != "-") {
             if (arg == "--") {
                 optionsEnd = true;
-                continue;
-            }
-            if (arg == "--help" || arg == "-h" || arg == "/?") {
-                options.help = true;
                 continue;
             }
             std::string* value = nullptr;
