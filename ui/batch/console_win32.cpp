@@ -12,8 +12,9 @@ namespace velmoric::batch {
 
 namespace {
 
-// Writes a line to a standard handle: to a console in UTF-16, whatever its
-// code page; to a pipe or a file in UTF-8, with CR LF.
+// Writes a line (which may hold line breaks) to a standard handle: to a
+// console in UTF-16, whatever its code page; to a pipe or a file in UTF-8,
+// every line ending in CR LF.
 void WriteLine(DWORD which, std::string_view text) {
     const HANDLE out = GetStdHandle(which);
     if (out == nullptr || out == INVALID_HANDLE_VALUE) return;
@@ -28,7 +29,12 @@ void WriteLine(DWORD which, std::string_view text) {
         }
         return;
     }
-    const std::string bytes = std::string(text) + "\r\n";
+    std::string bytes;
+    for (const char c : text) {
+        if (c == '\n') bytes += '\r';
+        bytes += c;
+    }
+    bytes += "\r\n";
     for (std::size_t at = 0; at < bytes.size();) {
         DWORD written = 0;
         const auto size = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - at, 1 << 20));
