@@ -1,8 +1,8 @@
 // A list of 10 000 rows through velmoric-batch against the same 10 000 rows
 // converted one at a time through the core's Convert command, as the window
 // converts them: each drawing saved safely (a temporary file, flushed to the
-// disk, renamed), into an empty folder on the same disk. The ratio is
-// printed at the end.
+// disk, renamed over the drawing before it), in a folder of each side's own
+// on the same disk. The ratio is printed at the end.
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
@@ -58,12 +58,15 @@ const fs::path& Folder() {
     return folder;
 }
 
-// An empty folder for one side's drawings, its removal written out to the
-// disk before the time starts.
-std::string EmptyFolder(const char* name) {
+// The folder of one side's drawings, made once with a file of each drawing's
+// name in it, so that every repetition replaces 10 000 drawings, as a list
+// drawn again does. Whatever is waiting to be written goes to the disk
+// before the time starts.
+std::string OutputFolder(const char* name) {
     const fs::path out = Folder() / name;
-    fs::remove_all(out);
-    fs::create_directory(out);
+    if (fs::create_directories(out)) {
+        for (const Row& row : Rows()) std::ofstream(out / (row.name + ".dxf"), std::ios::binary) << "an older drawing";
+    }
     sync();
     return out.string();
 }
@@ -88,7 +91,7 @@ private:
 void BM_List(benchmark::State& state) {
     const std::string templatePath = (Folder() / "PreData.txt").string();
     const std::string list = (Folder() / "list.csv").string();
-    const std::string out = EmptyFolder("list-out");
+    const std::string out = OutputFolder("list-out");
     NullDevice console;
     int status = -1;
     for (auto _ : state) status = velmoric::batch::Run({"--folder", out, "--template", templatePath, list}, console);
@@ -119,7 +122,7 @@ public:
 void BM_SingleConversions(benchmark::State& state) {
     const std::string templatePath = (Folder() / "PreData.txt").string();
     RowWindow window;
-    window.folder = EmptyFolder("single-out");
+    window.folder = OutputFolder("single-out");
     int converted = 0;
     for (auto _ : state) {
         for (const Row& row : Rows()) {
