@@ -12,16 +12,22 @@ function(velmoric_unicode_entry target)
   target_link_libraries(${target} PRIVATE Velmoric::win32_settings)
 endfunction()
 
+# velmoric_link_map(<target>)
+# The linker's map, <target>.map beside the program, names every library that
+# the program took code from; scripts/package-windows makes the notices of the
+# compiler's parts in the packaged programs from it.
+function(velmoric_link_map target)
+  target_link_options(${target} PRIVATE "LINKER:-Map=${CMAKE_CURRENT_BINARY_DIR}/${target}.map")
+endfunction()
+
 # velmoric_windows_program(<target> <sources...>)
 # A Windows program of the native window: the wWinMain entry point, one
-# static file with no DLL beside it, and the program's resources (icon,
-# manifest, version). The linker's map, <target>.map beside the program,
-# names every library that the program took code from; scripts/package-windows
-# makes the notices of the compiler's parts in velmoric.exe from it.
+# static file with no DLL beside it, the program's resources (icon,
+# manifest, version) and its link map.
 function(velmoric_windows_program target)
   add_executable(${target} WIN32 ${ARGN})
   velmoric_unicode_entry(${target})
-  target_link_options(${target} PRIVATE "LINKER:-Map=${CMAKE_CURRENT_BINARY_DIR}/${target}.map")
+  velmoric_link_map(${target})
   target_link_libraries(${target} PRIVATE Velmoric::resources)
   velmoric_warnings(${target})
 endfunction()

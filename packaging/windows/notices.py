@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
 """Makes notices.txt of the Windows packages: the copyright notices and
 licences of the parts of the compiler's runtime (GCC and mingw-w64) that the
-linker put into velmoric.exe.
+linker put into the programs (velmoric.exe, velmoric-batch.exe).
 
-  notices.py LINK_MAP VERSION OUTPUT
+  notices.py VERSION OUTPUT LINK_MAP...
 
-LINK_MAP is the map that the linker wrote with velmoric.exe (-Map). Every
+Each LINK_MAP is the map that the linker wrote with one program (-Map). Every
 library and object file of the toolchain that the program took code from (the
 archives the map lists members of, and the object files it loads) is looked up
 with `dpkg -S`, and belongs to one of the PARTS below. The notice of a part is
@@ -102,7 +102,7 @@ def packages_of(paths):
             owners[path] = names.split(":")[0]
     missing = sorted(paths - owners.keys())
     if missing:
-        fail("velmoric.exe takes code from files of no (single) Debian package, "
+        fail("The programs take code from files of no (single) Debian package, "
              "whose licence cannot be found: " + ", ".join(missing))
     return owners
 
@@ -114,7 +114,7 @@ def version_of(package):
 
 def parts_of(owners):
     """[(part, {package: [file names]})] in the order of PARTS, for the parts
-    that velmoric.exe holds."""
+    that the programs hold."""
     found = {}
     rest = []
     for path, package in sorted(owners.items()):
@@ -128,7 +128,7 @@ def parts_of(owners):
         part = next((p for p in PARTS if p.rest_of_package and package in found.get(p.name, {})),
                     None)
         if part is None:
-            fail(f"velmoric.exe takes code from {path} (Debian package {package}), which "
+            fail(f"The programs take code from {path} (Debian package {package}), which "
                  "belongs to no part of the notices: give it one in PARTS")
         found[part.name][package].append(os.path.basename(path))
     return [(p, found[p.name]) for p in PARTS if p.name in found]
@@ -175,17 +175,17 @@ def notices(version, parts):
                              subsequent_indent=" " * 14, break_on_hyphens=False)
 
     lines = [
-        f"Velmoric {version}: notices of the software of others in velmoric.exe",
-        "（velmoric.exe に含まれる、ほかのソフトウェアの著作権表示とライセンス）",
+        f"Velmoric {version}: notices of the software of others in its programs",
+        "（Velmoric のプログラムに含まれる、ほかのソフトウェアの著作権表示とライセンス）",
         "",
-        "velmoric.exe は GCC と mingw-w64 で Windows 用に作られ、そのランタイムの",
-        "次の部分を含んでいます（静的リンク）。それぞれの著作権表示とライセンスを、",
-        "プログラムを作った Debian のパッケージの文書からここに写しています。",
+        "velmoric.exe と velmoric-batch.exe は GCC と mingw-w64 で Windows 用に作られ、",
+        "そのランタイムの次の部分を含んでいます（静的リンク）。それぞれの著作権表示と",
+        "ライセンスを、プログラムを作った Debian のパッケージの文書からここに写しています。",
         "",
-        "velmoric.exe is built for Windows with GCC and mingw-w64, and holds the",
-        "following parts of their runtime (statically linked). The copyright notice",
-        "and licence of each are copied below from the documents of the Debian",
-        "packages that the program was built with.",
+        "velmoric.exe and velmoric-batch.exe are built for Windows with GCC and",
+        "mingw-w64, and hold the following parts of their runtime (statically",
+        "linked). The copyright notice and licence of each are copied below from the",
+        "documents of the Debian packages that the programs were built with.",
         "",
     ]
     for part, packages in parts:
@@ -209,13 +209,16 @@ def notices(version, parts):
 
 
 def main():
-    if len(sys.argv) != 4:
+    if len(sys.argv) < 4:
         raise SystemExit(__doc__)
-    map_path, version, output = sys.argv[1:]
-    with open(map_path, encoding="utf-8", errors="replace") as f:
-        files = linked_files(f.read())
-    if not files:
-        fail(f"{map_path} names no file of the toolchain: not a link map?")
+    version, output, *map_paths = sys.argv[1:]
+    files = set()
+    for map_path in map_paths:
+        with open(map_path, encoding="utf-8", errors="replace") as f:
+            linked = linked_files(f.read())
+        if not linked:
+            fail(f"{map_path} names no file of the toolchain: not a link map?")
+        files |= linked
     parts = parts_of(packages_of(files))
     text = "\r\n".join(line.rstrip() for line in notices(version, parts)) + "\r\n"
     with open(output, "w", encoding="utf-8-sig", newline="") as f:

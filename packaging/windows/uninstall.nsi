@@ -113,7 +113,15 @@ FunctionEnd
 Section "Uninstall"
   ; Velmoric may have been started while the pages were shown.
   Call un.CloseVelmoricFirst
-  ; The program first: if it cannot be removed, nothing else has been.
+  ; The programs first: if one cannot be removed, nothing else has been.
+  ; velmoric-batch.exe holds no mutex, and goes first, so that a list still
+  ; being drawn stops the uninstall before anything is gone.
+  ClearErrors
+  Delete "$INSTDIR\velmoric-batch.exe"
+  ${If} ${Errors}
+    SetErrorLevel ${EXIT_RUNNING}
+    Abort "velmoric-batch.exe を削除できません。velmoric-batch を終了してから、もう一度アンインストールしてください。"
+  ${EndIf}
   ClearErrors
   Delete "$INSTDIR\velmoric.exe"
   ${If} ${Errors}

@@ -75,7 +75,8 @@ Section
   ; The program first: if it cannot be written, nothing else has changed.
   SetOutPath "$INSTDIR"
   File "${STAGE}/velmoric.exe"
-  ; The licences of the compiler's parts that velmoric.exe holds.
+  File "${STAGE}/velmoric-batch.exe"
+  ; The licences of the compiler's parts that the programs hold.
   File "${STAGE}/notices.txt"
   File "${STAGE}/uninstall.exe"
 

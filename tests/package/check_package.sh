@@ -26,6 +26,7 @@ dpkg-deb -x "$deb" "$root"
 
 check "the program" test -x "$root/usr/bin/velmoric"
 check "the launcher" test -x "$root/usr/bin/velmoric-start"
+check "the program for lists" test -x "$root/usr/bin/velmoric-batch"
 check "the sample template, unchanged" cmp -s "$source/samples/PreData.txt" "$root/usr/share/velmoric/PreData.txt"
 desktop=$root/usr/share/applications/$app_id.desktop
 check "the desktop entry" test -f "$desktop"
@@ -63,7 +64,8 @@ check "the metainfo lists this release" grep -q "<release version=\"$version\" d
 doc=$root/usr/share/doc/velmoric
 check "the copyright file is machine-readable" grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$doc/copyright"
 check "the changelog begins with this version" grep -q "^velmoric ($version) " <(zcat "$doc/changelog.gz")
-for page in man1/velmoric.1.gz man1/velmoric-start.1.gz ja/man1/velmoric.1.gz ja/man1/velmoric-start.1.gz; do
+for page in man1/velmoric.1.gz man1/velmoric-start.1.gz man1/velmoric-batch.1.gz \
+  ja/man1/velmoric.1.gz ja/man1/velmoric-start.1.gz ja/man1/velmoric-batch.1.gz; do
   check "the manual page $page" test -s "$root/usr/share/man/$page"
 done
 check "the Japanese manual page is in Japanese" grep -q '^\.SH 説明' <(zcat "$root/usr/share/man/ja/man1/velmoric.1.gz")
@@ -83,6 +85,14 @@ check "the launcher gives a new folder the sample" cmp -s "$source/samples/PreDa
 echo "the shop's own" >"$home/PreData.txt"
 VELMORIC_HOME=$home VELMORIC_PROGRAM=true "$root/usr/bin/velmoric-start"
 check "the launcher keeps a template that is there" grep -qx "the shop's own" "$home/PreData.txt"
+
+# The installed program for lists draws a list with the sample template.
+batch_work=$scratch/batch
+mkdir -p "$batch_work"
+cp "$root/usr/share/velmoric/PreData.txt" "$batch_work/"
+printf 'name,small_diameter,large_diameter,pitch,blade_length\npart,100,300,200,3000\n' >"$batch_work/list.csv"
+batch_draws() { (cd "$batch_work" && "$root/usr/bin/velmoric-batch" list.csv >/dev/null) && test -s "$batch_work/part.dxf"; }
+check "the installed velmoric-batch draws a list" batch_draws
 
 # Debian's own checker: no error and no warning (the notes it gives are
 # printed).

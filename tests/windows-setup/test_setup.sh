@@ -230,10 +230,10 @@ created_win=$inst_win
 check "setup /S ends with status 0" run "$setup" /S
 
 installed_files() {
-  same "files in $inst_win" "notices.txt uninstall.exe velmoric.exe" \
+  same "files in $inst_win" "notices.txt uninstall.exe velmoric-batch.exe velmoric.exe" \
     "$(cd "$inst" 2>/dev/null && ls | sort | xargs)"
 }
-check "program folder holds velmoric.exe, uninstall.exe and notices.txt only" installed_files
+check "program folder holds velmoric.exe, velmoric-batch.exe, uninstall.exe and notices.txt only" installed_files
 exe_facts=$(winfile pe "$inst/velmoric.exe" 2>&1 || true)
 installed_exe_is_stripped() {
   same machine 0x8664 "$(field machine <<<"$exe_facts")" &&
@@ -241,6 +241,8 @@ installed_exe_is_stripped() {
 }
 check "installed velmoric.exe is the packed one" cmp -s "$packed_exe" "$inst/velmoric.exe"
 check "installed velmoric.exe is 64-bit and stripped" installed_exe_is_stripped
+batch_installed() { cmp -s "$(dirname "$packed_exe")/velmoric-batch.exe" "$inst/velmoric-batch.exe" && signed "$inst/velmoric-batch.exe"; }
+check "installed velmoric-batch.exe is the packed one, signed" batch_installed
 check "installed uninstall.exe is signed" signed "$inst/uninstall.exe"
 check "installed notices.txt is the packed one" \
   cmp -s "$root/build-windows-package/stage/notices.txt" "$inst/notices.txt"
@@ -444,8 +446,9 @@ check "the shortcut is there" test -f "$shortcut"
 update_time=$(($(date +%s) - update_started))
 
 echo "== portable zip =="
-check "zip holds PreData.txt, notices.txt, readme.txt and velmoric.exe" \
-  same "zip contents" "PreData.txt notices.txt readme.txt velmoric.exe" "$(unzip -Z1 "$zip" | sort | xargs)"
+check "zip holds PreData.txt, notices.txt, readme.txt, velmoric-batch.exe and velmoric.exe" \
+  same "zip contents" "PreData.txt notices.txt readme.txt velmoric-batch.exe velmoric.exe" \
+  "$(unzip -Z1 "$zip" | sort | xargs)"
 mkdir -p "$work/zip"
 unzip -q -o "$zip" -d "$work/zip"
 check "zip's PreData.txt is the sample byte for byte" cmp -s "$sample" "$work/zip/PreData.txt"

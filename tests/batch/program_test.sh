@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# velmoric-batch itself, run as a user runs it: from a command line in the
+# list's folder, and from another folder, as Explorer starts it for a list
+# dropped on it (the template is then the one beside the list). The list is
+# in code page 932, as Excel on Japanese Windows saves "CSV", and names its
+# drawings in Japanese. Every run has no console input and a time limit: the
+# program must never wait for Enter when a script runs it.
+#   program_test.sh PROGRAM [EMULATOR...]
+# Under Wine (scripts/test-windows) the emulator is wine. Prints a line for
+# each check and ends with "N passed, M failed".
+set -uo pipefail
+program=$1
+shift
+emulator=("$@")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+passed=0
+failed=0
+check() {  # DESCRIPTION COMMAND...
+  local what=$1
+  shift
+  if "$@"; then
+    echo "PASS: $what"
+    passed=$((passed + 1))
+  else
+    echo "FAIL: $what"
+    failed=$((failed + 1))
+  fi
+}
+same() {  # WHAT EXPECTED ACTUAL
+  [ "$2" = "$3" ] && return 0
+  echo "  $1: expected [$2], got [$3]"
+  return 1
+}
+matches() {  # WHAT PATTERN ACTUAL (an extended regular expression)
+  grep -Eq -- "$2" <<<"$3" && return 0
+  echo "  $1: [$3] does not match [$2]"
+  return 1
+}
+# batch ARGS...: runs the program; sets status, out (its standard output,
+# CR LF made LF) and err.
+batch() {
+  status=0
+  timeout 120 "${emulator[@]}" "$program" "$@" </dev/null >"$work/out" 2>"$work/err" || status=$?
+  out=$(tr -d '\r' <"$work/out")
+  err=$(tr -d '\r' <"$work/err")
+}
+line() { sed -n "$1p" <<<"$out"; }
+not_matching() { ! grep -q -- "$1" <<<"$2"; }
+
+mkdir -p "$work/lists" "$work/elsewhere"
+printf '  0\r\nSECTION\r\n  2\r\nENTITIES\r\n' >"$work/lists/PreData.txt"
+# 出力ファイル名,直径(小),直径（大）,ﾋﾟｯﾁ,羽根長さ / 羽根１,100,300,200,3000 /
+# 失敗,,300,200,3000 / 表ソ～,50,150,100,1000
+printf '\x8f\x6f\x97\xcd\x83\x74\x83\x40\x83\x43\x83\x8b\x96\xbc,\x92\xbc\x8c\x61(\x8f\xac),'\
+'\x92\xbc\x8c\x61\x81\x69\x91\xe5\x81\x6a,\xcb\xdf\xaf\xc1,\x89\x48\x8d\xaa\x92\xb7\x82\xb3\r\n'\
+'\x89\x48\x8d\xaa\x82\x50,100,300,200,3000\r\n'\
+'\x8e\xb8\x94\x73,,300,200,3000\r\n'\
+'\x95\x5c\x83\x5c\x81\x60,50,150,100,1000\r\n' >"$work/lists/図面リスト.csv"
+
+echo "== from a command line in the list's folder =="
+cd "$work/lists"
+batch 図面リスト.csv
+check "a row failed: status 1" same status 1 "$status"
+check "the first line names the template" matches "line 1" '^テンプレート: .*lists[/\\]PreData\.txt$' "$(line 1)"
+check "row 2 is drawn as 羽根１.dxf" matches "line 2" '^2行目: 書きました .*lists[/\\]羽根１\.dxf$' "$(line 2)"
+check "row 3 has the window's message" same "line 3" "3行目: 直径を入力してください。" "$(line 3)"
+check "row 4 is drawn as 表ソ～.dxf" matches "line 4" '^4行目: 書きました .*[/\\]表ソ～\.dxf$' "$(line 4)"
+check "the summary" same "line 5" "図面 2 枚を書きました。失敗した行: 1" "$(line 5)"
+check "nothing on standard error" same "standard error" "" "$err"
+# drawing_is_whole FILE COUNT: the template, then the blank with its count.
+drawing_is_whole() {
+  head -c "$(wc -c <PreData.txt)" "$1" | cmp -s - PreData.txt &&
+    grep -q "^Plume Quantity= *$2 "$'\r'"\$" "$1"
+}
+check "羽根１.dxf is the worked example's drawing" drawing_is_whole 羽根１.dxf 16
+check "表ソ～.dxf is drawn" drawing_is_whole 表ソ～.dxf 11
+check "the failed row wrote nothing" same "files" "PreData.txt 図面リスト.csv 羽根１.dxf 表ソ～.dxf" "$(ls | LC_ALL=C sort | xargs)"
+
+echo "== as for a list dropped on it: started in another folder =="
+cd "$work/elsewhere"
+rm "$work/lists/羽根１.dxf"
+batch ../lists/図面リスト.csv
+check "status 1 again" same status 1 "$status"
+check "the template beside the list" matches "line 1" '^テンプレート: .*lists[/\\]PreData\.txt$' "$(line 1)"
+check "the drawings beside the list" test -f "$work/lists/羽根１.dxf"
+check "none where it was started" same "files" "" "$(ls)"
+
+echo "== usage =="
+batch --help
+check "--help: status 0" same status 0 "$status"
+check "--help in Japanese and English" matches "--help" '使い方: velmoric-batch' "$out"
+check "--help in English too" matches "--help" 'Usage: velmoric-batch \[--folder DIR\] \[--template FILE\] LIST\.csv' "$out"
+batch --bogus ../lists/図面リスト.csv
+check "an unknown option: status 2" same status 2 "$status"
+check "an unknown option is named" matches "standard error" '^知らないオプションです: --bogus$' "$err"
+batch
+check "no list: status 2, with the usage" same "status, usage" "2 yes" "$status $(grep -q '^Usage:' <<<"$err" && echo yes)"
+batch ../lists/ない.csv
+check "a list that is not there: status 2" same status 2 "$status"
+check "a list that is not there is said so" matches "standard error" '^リストが見つかりません。 .*ない\.csv$' "$err"
+
+echo "== in a terminal =="
+# script(1) gives the program a terminal. On Linux it never waits there;
+# Wine gives the Windows program a console of its own, whose only process it
+# is, as Explorer does for a list dropped on it: it must wait for Enter, and
+# end at it. Started by a command prompt, which shares its console, it must
+# not wait.
+cd "$work/lists"
+# in_terminal KEYS COMMAND...: runs COMMAND in a terminal for at most 15 s,
+# with KEYS (a command whose output is typed); sets status and out.
+in_terminal() {
+  local keys=$1
+  shift
+  status=0
+  rm -f "$work/keys"
+  mkfifo "$work/keys"
+  $keys >"$work/keys" 2>/dev/null &
+  local typing=$!
+  timeout 15 script -qec "$(printf '%q ' "$@")" /dev/null <"$work/keys" >"$work/terminal" 2>&1 || status=$?
+  kill "$typing" 2>/dev/null
+  wait "$typing" 2>/dev/null
+  out=$(tr -d '\r' <"$work/terminal")
+}
+no_key() { exec sleep 30; }
+enter_each_second() { for _ in $(seq 30); do sleep 1; printf '\r'; done; }
+if [ ${#emulator[@]} -eq 0 ]; then
+  in_terminal no_key "$program" 図面リスト.csv
+  check "in a terminal it ends at once, with its status" same status 1 "$status"
+else
+  in_terminal no_key "${emulator[@]}" "$program" 図面リスト.csv
+  check "alone on its console, it waits" same status 124 "$status"
+  check "it says that Enter closes it" matches "the last line" 'Enter キーを押すと閉じます。' "$out"
+  in_terminal enter_each_second "${emulator[@]}" "$program" 図面リスト.csv
+  check "Enter ends it, with its status" same status 1 "$status"
+  windows_program=$(winepath -w "$program" 2>/dev/null)
+  in_terminal no_key "${emulator[@]}" cmd /c "$windows_program" 図面リスト.csv
+  check "from a command prompt it ends at once, with its status" same status 1 "$status"
+  check "and says nothing of Enter" not_matching 'Enter キー' "$out"
+fi
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]

@@ -1,0 +1,133 @@
+// Every text that velmoric-batch prints of its own: the lines of a run, why
+// a run cannot start, the names of the list's columns and the usage, in
+// Japanese and English. A row's messages are the window's own
+// (core/user_texts.h). All are UTF-8.
+#pragma once
+
+#include <charconv>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "convert.h"
+
+namespace velmoric::batch {
+
+namespace texts {
+
+// A number as digits, whatever the locale.
+inline std::string Number(std::size_t number) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    return std::string(digits, end);
+}
+
+// The first line of a run: the template that it uses.
+inline std::string TemplateLine(std::string_view path) { return "テンプレート: " + std::string(path); }
+// The first line when there is no template in either place it is looked for.
+inline std::string NoTemplateLine(std::string_view startFolder, std::string_view listFolder) {
+    return "テンプレート: なし（" + std::string(startFolder) + " にも " + std::string(listFolder) +
+           " にもありません）";
+}
+
+// The line of a row: its number, then what became of it.
+inline std::string RowLine(std::size_t row, std::string_view text) {
+    return Number(row) + "行目: " + std::string(text);
+}
+inline std::string Wrote(std::string_view drawing) { return "書きました " + std::string(drawing); }
+// After the drawing's path, where an earlier row of the run wrote the same drawing.
+inline std::string ReplacedRow(std::size_t earlierRow) {
+    return "（" + Number(earlierRow) + "行目の図面を置き換えました）";
+}
+inline constexpr std::string_view kUnclosedQuote =
+    "引用符（\"）が閉じていません。この行からリストの終わりまでが一つの欄になっています。";
+
+inline std::string Summary(std::size_t written, std::size_t failed) {
+    return "図面 " + Number(written) + " 枚を書きました。失敗した行: " + Number(failed);
+}
+
+// Why a run cannot start. Each is followed by the path it is about.
+inline constexpr std::string_view kNoList = "リストが見つかりません。";
+inline constexpr std::string_view kCannotReadList = "リストを読み込めません。";
+inline constexpr std::string_view kUtf16List =
+    "リストが UTF-16 で保存されています。Excel で「CSV UTF-8 (コンマ区切り)」か「CSV (コンマ区切り)」の形式で"
+    "保存してください。";
+inline constexpr std::string_view kUnknownEncoding =
+    "リストの文字コードが UTF-8 でもシフト JIS（コード ページ 932）でもありません。";
+inline constexpr std::string_view kNoHeader = "リストに列の名前の行がありません。";
+inline constexpr std::string_view kNoFolder = "図面を書くフォルダーが見つかりません。";
+// The list's first row lacks these columns, or names one of them twice.
+inline std::string MissingColumns(std::string_view names) {
+    return "リストの 1 行目に次の列がありません: " + std::string(names);
+}
+inline std::string RepeatedColumns(std::string_view names) {
+    return "リストの 1 行目で次の列が 2 回以上あります: " + std::string(names);
+}
+// Joins the columns' names in the two messages above.
+inline constexpr std::string_view kNameSeparator = "、";
+
+// On Windows, before a console of the program's own closes.
+inline constexpr std::string_view kPressEnter = "Enter キーを押すと閉じます。";
+
+// Wrong usage; the usage hint follows.
+inline std::string UnknownOption(std::string_view option) { return "知らないオプションです: " + std::string(option); }
+inline std::string OptionNeedsValue(std::string_view option) {
+    return "オプション " + std::string(option) + " には値が要ります。";
+}
+inline constexpr std::string_view kNoListGiven = "リスト（CSV ファイル）を指定してください。";
+inline constexpr std::string_view kOneList = "リストは一つだけ指定してください。";
+inline constexpr std::string_view kUsageHint =
+    "使い方は velmoric-batch --help で表示します。 (velmoric-batch --help shows the usage.)";
+
+inline constexpr std::string_view kUsage =
+    "使い方: velmoric-batch [--folder フォルダー] [--template テンプレート] リスト.csv\n"
+    "\n"
+    "CSV のリストの行ごとに、Velmoric のウィンドウと同じ図面（DXF）を描きます。\n"
+    "リストの 1 行目は列の名前です: 出力ファイル名、直径 (小)、直径（大)、ピッチ、羽根長さ\n"
+    "（name、small_diameter、large_diameter、pitch、blade_length でもかまいません）。\n"
+    "文字コードは UTF-8 かシフト JIS（Excel の「CSV UTF-8」と「CSV」）です。\n"
+    "\n"
+    "  --folder フォルダー      図面を書くフォルダー。指定しないときはリストのあるフォルダー。\n"
+    "  --template テンプレート  テンプレート。指定しないときは起動したフォルダーの PreData.txt、\n"
+    "                           それがなければリストのあるフォルダーの PreData.txt。\n"
+    "  --help                   この説明を表示します。\n"
+    "\n"
+    "終了コード: 0 すべての行の図面を書いた、1 書けなかった行がある、\n"
+    "            2 リストかテンプレートが読めない、または使い方の誤り。\n"
+    "\n"
+    "Usage: velmoric-batch [--folder DIR] [--template FILE] LIST.csv\n"
+    "\n"
+    "Draws one drawing (DXF) for each row of a CSV list, as the Velmoric window draws it.\n"
+    "The list's first row names its columns: 出力ファイル名, 直径 (小), 直径（大), ピッチ and\n"
+    "羽根長さ, or name, small_diameter, large_diameter, pitch and blade_length. The list is in\n"
+    "UTF-8 or in Shift JIS (code page 932), as Excel saves \"CSV UTF-8\" and \"CSV\".\n"
+    "\n"
+    "  --folder DIR     the folder the drawings go into; by default the list's folder\n"
+    "  --template FILE  the template; by default PreData.txt in the folder the program is\n"
+    "                   started in or, where there is none, the one beside the list\n"
+    "  --help           shows this text\n"
+    "\n"
+    "Exit status: 0 every row was drawn, 1 a row failed, 2 the list or the template cannot\n"
+    "be read, or the usage is wrong.";
+
+}  // namespace texts
+
+// The names a list's first row may give each column: the caption of the
+// window's box, the same in half-width katakana where it has katakana, and an
+// English name. They are matched leniently (header.h).
+struct ColumnNames {
+    Box box;
+    std::string_view caption;
+    std::string_view halfWidth;  // empty where the caption has no katakana
+    std::string_view english;
+};
+
+inline constexpr ColumnNames kColumnNames[] = {
+    {Box::SmallDiameter, "直径 (小)", "", "small_diameter"},
+    {Box::LargeDiameter, "直径（大)", "", "large_diameter"},
+    {Box::Pitch, "ピッチ", "ﾋﾟｯﾁ", "pitch"},
+    {Box::BladeLength, "羽根長さ", "", "blade_length"},
+    {Box::FileName, "出力ファイル名", "出力ﾌｧｲﾙ名", "name"},
+};
+
+}  // namespace velmoric::batch

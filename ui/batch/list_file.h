@@ -1,0 +1,52 @@
+// The list file: read through once to find its encoding (encoding.h) and
+// how many rows it can have, then read again as UTF-8 text, a block at a
+// time, so that no more than a block of it is held at once.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "csv_reader.h"
+#include "encoding.h"
+#include "file.h"
+
+namespace velmoric::batch {
+
+class ListFile final : public TextSource {
+public:
+    // False, with Reason(), when the list is not there, cannot be read or
+    // is in an encoding that is not taken.
+    bool Open(std::string_view utf8Path);
+    ListEncoding Encoding() const { return encoding_; }
+    // At least as many as the rows of the list.
+    std::size_t MostRows() const { return mostRows_; }
+
+    // The text after the byte order mark, as UTF-8.
+    bool Next(std::string& piece) override;
+
+    // Opening, or reading after it, failed.
+    bool Failed() const { return !reason_.empty(); }
+    // Why: a message with the list's path and, where the system said why,
+    // its reason.
+    const std::string& Reason() const { return reason_; }
+
+private:
+    bool Reopen();
+    // Reads the next block; its bytes, or none at the end.
+    std::string_view ReadBlock();
+    bool Fail(std::string_view message, std::string_view reason = {});
+
+    std::string path_;
+    InputFile file_;
+    std::vector<char> block_;
+    ListEncoding encoding_ = ListEncoding::Utf8;
+    std::unique_ptr<Cp932Decoder> decoder_;
+    bool atStart_ = true;
+    std::size_t mostRows_ = 0;
+    std::string reason_;
+};
+
+}  // namespace velmoric::batch

@@ -1,0 +1,49 @@
+// The drawings a run has written, by the file each is, with the row that
+// wrote it: a later row that names one of them replaces it, and says so.
+//
+// It holds 16 bytes a drawing, less than a row of the list takes, in room
+// made once for the rows the list can have: newest entries in a short
+// unsorted run, older ones sorted, merged in place.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "file_identity.h"
+
+namespace velmoric::batch {
+
+class WrittenDrawings {
+public:
+    // Room for rows drawings.
+    explicit WrittenDrawings(std::size_t rows);
+
+    // The row of the run that wrote this file, or 0 when none did.
+    std::size_t RowOf(const FileIdentity& file) const;
+    // Row wrote the file written, which replaced the file replaced (if any).
+    void Wrote(std::size_t row, const FileIdentity& written, const FileIdentity* replaced);
+
+private:
+    struct Entry {
+        std::uint64_t file;
+        std::uint32_t volume;  // index into volumes_
+        std::uint32_t row;     // 0: replaced since
+    };
+    static bool Before(const Entry& a, const Entry& b) {
+        return a.volume != b.volume ? a.volume < b.volume : a.file < b.file;
+    }
+
+    // The entry of the file, or nullptr.
+    Entry* Find(const FileIdentity& file);
+    const Entry* Find(const FileIdentity& file) const;
+    // The index of the volume, or -1 when no drawing was written on it.
+    std::int64_t VolumeIndex(std::uint64_t volume) const;
+    void MergeRecent();
+
+    std::vector<std::uint64_t> volumes_;  // a run has one or a few
+    std::vector<Entry> sorted_;
+    std::vector<Entry> recent_;
+};
+
+}  // namespace velmoric::batch
