@@ -10,9 +10,12 @@
 
 #include "screenshot_example.h"
 #include "utf16.h"
+#include "win32/scoped.h"
 #include "win32/velmoric_window.h"
 
 namespace {
+
+namespace win32 = velmoric::win32;
 
 // Lets the window draw everything it has to draw.
 void Settle(HWND window) {
@@ -37,14 +40,14 @@ bool SaveBitmap(const wchar_t* path, HWND window) {
     info.bmiHeader.biBitCount = 24;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    const HDC screen = GetDC(nullptr);
-    const HDC memory = CreateCompatibleDC(screen);
-    const HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    const HGDIOBJ old = SelectObject(memory, bitmap);
+    const win32::ScopedDc screen(nullptr);
+    const win32::ScopedMemoryDc memory(CreateCompatibleDC(screen.Get()));
+    const win32::ScopedGdiObject<HBITMAP> bitmap(
+        CreateDIBSection(screen.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    const win32::ScopedSelect selected(memory.Get(), bitmap.Get());
     // Copied from the screen: the window is shown on top of everything.
-    const HDC windowDc = GetWindowDC(window);
-    const bool printed = BitBlt(memory, 0, 0, width, height, windowDc, 0, 0, SRCCOPY);
-    ReleaseDC(window, windowDc);
+    const bool printed = BitBlt(memory.Get(), 0, 0, width, height,
+                                win32::ScopedDc(window, win32::ScopedDc::WholeWindow).Get(), 0, 0, SRCCOPY);
     GdiFlush();
 
     const int stride = (width * 3 + 3) & ~3;
@@ -61,10 +64,6 @@ bool SaveBitmap(const wchar_t* path, HWND window) {
             written = std::fclose(file) == 0 && written;
         }
     }
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
     return written;
 }
 
@@ -72,7 +71,7 @@ bool SaveBitmap(const wchar_t* path, HWND window) {
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     int count = 0;
-    wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+    const win32::ScopedLocalMemory<wchar_t**> arguments(CommandLineToArgvW(GetCommandLineW(), &count));
     if (!arguments || count != 2) {
         std::fputs("usage: velmoric_screenshot <file.bmp>\n", stderr);
         return 2;
@@ -89,8 +88,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     ShowWindow(window.Handle(), SW_SHOWNORMAL);
     UpdateWindow(window.Handle());
     Settle(window.Handle());
-    const bool saved = SaveBitmap(arguments[1], window.Handle());
-    LocalFree(arguments);
+    const bool saved = SaveBitmap(arguments.Get()[1], window.Handle());
     if (!saved) {
         std::fputs("velmoric_screenshot: cannot save the picture\n", stderr);
         return 1;

@@ -34,8 +34,8 @@ bool StockIconPlace(SHSTOCKICONID id, std::wstring& file, int& index) {
     return true;
 }
 
-// The shell's folder glyph at size x size pixels, or null.
-HICON FolderGlyph(bool open, int size) {
+// The shell's folder glyph at size x size pixels, or none.
+ScopedIcon FolderGlyph(bool open, int size) {
     std::wstring file;
     int index = 0;
     std::wstring other;
@@ -50,21 +50,18 @@ HICON FolderGlyph(bool open, int size) {
     }
     HICON icon = nullptr;
     UINT iconId = 0;
-    if (PrivateExtractIconsW(file.c_str(), index, size, size, &icon, &iconId, 1, 0) != 1) return nullptr;
-    return icon;
+    if (PrivateExtractIconsW(file.c_str(), index, size, size, &icon, &iconId, 1, 0) != 1) return {};
+    return ScopedIcon(icon);
 }
 
 // A plain folder in the colours of the system, where the shell has none.
 void DrawPlainGlyph(HDC dc, int x, int y, int size, bool open) {
     const int tab = size / 3;
-    const HBRUSH fill = CreateSolidBrush(open ? RGB(255, 236, 160) : RGB(240, 200, 90));
-    const HGDIOBJ oldBrush = SelectObject(dc, fill);
-    const HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
+    const ScopedGdiObject<HBRUSH> fill(CreateSolidBrush(open ? RGB(255, 236, 160) : RGB(240, 200, 90)));
+    const ScopedSelect brush(dc, fill.Get());
+    const ScopedSelect pen(dc, GetStockObject(BLACK_PEN));
     Rectangle(dc, x + 1, y + tab / 2, x + 1 + tab, y + tab);
     Rectangle(dc, x + 1, y + tab, x + size - 1, y + size - tab / 2);
-    SelectObject(dc, oldPen);
-    SelectObject(dc, oldBrush);
-    DeleteObject(fill);
 }
 
 // The subfolders of folder that Explorer shows, in the order the file
@@ -78,9 +75,9 @@ std::optional<std::vector<std::wstring>> ReadSubfolders(const std::wstring& fold
     WIN32_FIND_DATAW found;
     const std::wstring pattern = JoinPath(folder, L"*");
     // The basic information only (no short names), fetched in large blocks.
-    const HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchLimitToDirectories,
-                                           nullptr, FIND_FIRST_EX_LARGE_FETCH);
-    if (search == INVALID_HANDLE_VALUE) {
+    const ScopedFind search(FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchLimitToDirectories,
+                                             nullptr, FIND_FIRST_EX_LARGE_FETCH));
+    if (!search) {
         // An empty root has not even "." and "..".
         if (GetLastError() == ERROR_FILE_NOT_FOUND) return names;
         return std::nullopt;
@@ -91,8 +88,7 @@ std::optional<std::vector<std::wstring>> ReadSubfolders(const std::wstring& fold
             !(found.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) && !IsDot(found.cFileName)) {
             names.emplace_back(found.cFileName);
         }
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
+    } while (FindNextFileW(search.Get(), &found));
     return names;
 }
 
@@ -106,7 +102,6 @@ bool ExplorerOrder(const std::wstring& a, const std::wstring& b) {
 
 FolderList::~FolderList() {
     if (list_ && IsWindow(list_)) RemoveWindowSubclass(list_, ListProc, kSubclassId);
-    DestroyGlyphs();
 }
 
 void FolderList::Create(HWND parent, int id) {
@@ -168,19 +163,18 @@ void FolderList::Open(int row) {
 
 void FolderList::SetFont(HFONT font, UINT dpi) {
     SendMessageW(list_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    DestroyGlyphs();
     glyphSize_ = SystemMetric(SM_CXSMICON, dpi);
     openGlyph_ = FolderGlyph(true, glyphSize_);
     closedGlyph_ = FolderGlyph(false, glyphSize_);
     indent_ = Scale(facts::kFolderIndentPixels, dpi);
     padding_ = Scale(2, dpi);
 
-    const HDC dc = GetDC(list_);
-    const HGDIOBJ old = SelectObject(dc, font);
     TEXTMETRICW metrics = {};
-    GetTextMetricsW(dc, &metrics);
-    SelectObject(dc, old);
-    ReleaseDC(list_, dc);
+    {
+        const ScopedDc dc(list_);
+        const ScopedSelect selected(dc.Get(), font);
+        GetTextMetricsW(dc.Get(), &metrics);
+    }
     const int height = std::max(static_cast<int>(metrics.tmHeight), glyphSize_) + padding_;
     SendMessageW(list_, LB_SETITEMHEIGHT, 0, height);
     InvalidateRect(list_, nullptr, TRUE);
@@ -200,7 +194,7 @@ void FolderList::Draw(const DRAWITEMSTRUCT& item) const {
     const bool inChain = static_cast<std::size_t>(row) < chain_.size();
     int x = rect.left + padding_ + DepthAt(row) * indent_;
     const int y = rect.top + (rect.bottom - rect.top - glyphSize_) / 2;
-    if (const HICON glyph = inChain ? openGlyph_ : closedGlyph_) {
+    if (const HICON glyph = inChain ? openGlyph_.Get() : closedGlyph_.Get()) {
         DrawIconEx(dc, x, y, glyph, glyphSize_, glyphSize_, 0, nullptr, DI_NORMAL);
     } else {
         DrawPlainGlyph(dc, x, y, glyphSize_, inChain);
@@ -214,12 +208,6 @@ void FolderList::Draw(const DRAWITEMSTRUCT& item) const {
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &textRect,
               DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
     if (item.itemState & ODS_FOCUS) DrawFocusRect(dc, &rect);
-}
-
-void FolderList::DestroyGlyphs() {
-    if (openGlyph_) DestroyIcon(openGlyph_);
-    if (closedGlyph_) DestroyIcon(closedGlyph_);
-    openGlyph_ = closedGlyph_ = nullptr;
 }
 
 LRESULT CALLBACK FolderList::ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,

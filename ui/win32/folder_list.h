@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "lazy_order.h"
+#include "win32/scoped.h"
 #include "window_facts.h"
 
 namespace velmoric::win32 {
@@ -64,7 +65,6 @@ public:
 private:
     static LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                      DWORD_PTR self);
-    void DestroyGlyphs();
 
     HWND list_ = nullptr;
     std::wstring path_;
@@ -72,8 +72,8 @@ private:
     // Put in order lazily, the rest once the list has been drawn.
     facts::LazyOrder<std::wstring, ExplorerLess> subfolders_;
     std::function<void()> onChange_;
-    HICON openGlyph_ = nullptr;
-    HICON closedGlyph_ = nullptr;
+    ScopedIcon openGlyph_;
+    ScopedIcon closedGlyph_;
     int glyphSize_ = 16;
     int indent_ = facts::kFolderIndentPixels;
     int padding_ = 2;

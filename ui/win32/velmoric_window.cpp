@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "win32/caption_font.h"
@@ -109,9 +110,6 @@ Velmoric::~Velmoric() {
         destroying_ = true;
         DestroyWindow(window_);
     }
-    if (font_) DeleteObject(font_);
-    if (bigIcon_) DestroyIcon(bigIcon_);
-    if (smallIcon_) DestroyIcon(smallIcon_);
 }
 
 HWND Velmoric::Control(std::string_view name) const { return controls_[facts::IndexOf(name)]; }
@@ -163,16 +161,16 @@ void Velmoric::Layout(UINT dpi) {
             captions.push_back({Utf8ToWide(control.caption), CaptionRoom(control, dpi)});
         }
     }
-    const HFONT old = font_;
-    font_ = MakeCaptionFont(dpi, captions);
+    // The old font lives on until every control has the new one.
+    const ScopedGdiObject<HFONT> old = std::exchange(font_, MakeCaptionFont(dpi, captions));
 
     for (const facts::Control& control : facts::kControls) {
         const HWND handle = Control(control.name);
         const RECT place = PixelsOf(control.place, dpi);
         if (control.kind == facts::Kind::FolderList) {
-            dir1_.SetFont(font_, dpi);
+            dir1_.SetFont(font_.Get(), dpi);
         } else {
-            SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+            SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
         }
         if (control.kind == facts::Kind::DriveList) {
             drive1_.Place(place, kDriveRows);
@@ -182,23 +180,22 @@ void Velmoric::Layout(UINT dpi) {
         }
     }
     InvalidateRect(window_, nullptr, TRUE);
-    if (old) DeleteObject(old);
     SetIcons(dpi);
 }
 
 void Velmoric::SetIcons(UINT dpi) {
     const auto load = [this, dpi](int width, int height) {
-        return static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(VELMORIC_ICON), IMAGE_ICON,
-                                             SystemMetric(width, dpi), SystemMetric(height, dpi), LR_DEFAULTCOLOR));
+        return ScopedIcon(static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(VELMORIC_ICON), IMAGE_ICON,
+                                                        SystemMetric(width, dpi), SystemMetric(height, dpi),
+                                                        LR_DEFAULTCOLOR)));
     };
-    const HICON big = load(SM_CXICON, SM_CYICON);
-    const HICON small = load(SM_CXSMICON, SM_CYSMICON);
-    SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
-    SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
-    if (bigIcon_) DestroyIcon(bigIcon_);
-    if (smallIcon_) DestroyIcon(smallIcon_);
-    bigIcon_ = big;
-    smallIcon_ = small;
+    ScopedIcon big = load(SM_CXICON, SM_CYICON);
+    ScopedIcon small = load(SM_CXSMICON, SM_CYSMICON);
+    SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big.Get()));
+    SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small.Get()));
+    // The icons the window showed until now are destroyed here.
+    bigIcon_ = std::move(big);
+    smallIcon_ = std::move(small);
 }
 
 std::string Velmoric::BoxText(Box box) const {
