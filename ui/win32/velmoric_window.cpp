@@ -2,7 +2,6 @@
 
 #include <commctrl.h>
 
-#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -23,16 +22,6 @@ constexpr int kDriveRows = 8;
 const std::wstring& ClassName() {
     static const std::wstring name = Utf8ToWide(facts::kWindowName);
     return name;
-}
-
-// The table's controls in the order of their tab indices: created in this
-// order, they stand in it for the dialog manager too.
-std::vector<const facts::Control*> InTabIndexOrder() {
-    std::vector<const facts::Control*> ordered;
-    for (const facts::Control& control : facts::kControls) ordered.push_back(&control);
-    std::sort(ordered.begin(), ordered.end(),
-              [](const facts::Control* a, const facts::Control* b) { return a->tabIndex < b->tabIndex; });
-    return ordered;
 }
 
 // The room a caption has in its control at dpi: the whole of a label; a
@@ -114,13 +103,17 @@ Velmoric::~Velmoric() {
 
 HWND Velmoric::Control(std::string_view name) const { return controls_[facts::IndexOf(name)]; }
 
+// Made in the table's creation order, which the dialog manager follows
+// from one Tab stop to the next and accessibility follows from a label to
+// its box.
 void Velmoric::CreateControls(const DriveSource& driveRoots) {
-    for (const facts::Control* control : InTabIndexOrder()) {
-        const int id = ControlId(control->name);
+    for (const std::string_view name : facts::kCreationOrder) {
+        const facts::Control& control = facts::ControlNamed(name);
+        const int id = ControlId(control.name);
         const auto menu = reinterpret_cast<HMENU>(static_cast<INT_PTR>(id));
-        const std::wstring caption = Utf8ToWide(control->caption);
+        const std::wstring caption = Utf8ToWide(control.caption);
         HWND handle = nullptr;
-        switch (control->kind) {
+        switch (control.kind) {
             case facts::Kind::DriveList:
                 drive1_.Create(window_, id, driveRoots);
                 handle = drive1_.Handle();
@@ -148,7 +141,7 @@ void Velmoric::CreateControls(const DriveSource& driveRoots) {
                 SetWindowSubclass(handle, PlainButtonProc, 1, 0);
                 break;
         }
-        controls_[facts::IndexOf(control->name)] = handle;
+        controls_[facts::IndexOf(control.name)] = handle;
     }
 }
 
