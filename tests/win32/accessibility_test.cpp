@@ -1,9 +1,11 @@
 // The window as screen readers and automation tools read it from outside:
 // the controls in z-order, each box named by its own caption under the
-// label rule of Windows' proxies, and the focus order.
+// label rule of Windows' proxies, the focus order, and every row of both
+// lists read by another process.
 #include <utility>
 
 #include "accessibility_client.h"
+#include "win32/paths.h"
 #include "utf16.h"
 #include "win32_test_support.h"
 
@@ -64,6 +66,23 @@ TEST_F(AccessibilityTest, TheLabelRuleNamesEveryBoxByItsOwnCaption) {
         }
         EXPECT_EQ(NameByLabelRule(window->Control(control.name)), Utf8ToWide(expected));
     }
+}
+
+TEST_F(AccessibilityTest, EveryRowOfBothListsReadsAsItsTextFromAnotherProcess) {
+    work.Make({L"図面", L"10", L"9", L"作業 2024"});
+    const auto window = OpenWindow();
+
+    std::vector<std::wstring> folders = ChainOf(window->Dir1().Path());
+    folders[0] = L"C:\\";
+    for (std::size_t i = 1; i < folders.size(); ++i) folders[i] = folders[i].substr(folders[i].rfind(L'\\') + 1);
+    for (const wchar_t* name : {L"9", L"10", L"作業 2024", L"図面"}) folders.emplace_back(name);
+    EXPECT_EQ(RowsReadFromOutside(window->Dir1().Handle()), folders);
+
+    std::vector<std::wstring> drives;
+    for (const std::wstring& root : window->Drive1().Roots()) drives.push_back(DriveText(root));
+    ASSERT_GE(drives.size(), 2u);
+    EXPECT_EQ(drives[0].substr(0, 2), L"c:");
+    EXPECT_EQ(RowsReadFromOutside(window->Drive1().Handle()), drives);
 }
 
 }  // namespace
