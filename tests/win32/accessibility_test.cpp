@@ -1,7 +1,11 @@
 // The window as screen readers and automation tools read it from outside:
 // the controls in z-order, each box named by its own caption under the
-// label rule of Windows' proxies, the focus order, and every row of both
-// lists read by another process.
+// label rule of Windows' proxies, the focus order, every row of both lists
+// read by another process, and the lists' names given through Dynamic
+// Annotation.
+#include <oleacc.h>
+
+#include <algorithm>
 #include <utility>
 
 #include "accessibility_client.h"
@@ -83,6 +87,140 @@ TEST_F(AccessibilityTest, EveryRowOfBothListsReadsAsItsTextFromAnotherProcess) {
     ASSERT_GE(drives.size(), 2u);
     EXPECT_EQ(drives[0].substr(0, 2), L"c:");
     EXPECT_EQ(RowsReadFromOutside(window->Drive1().Handle()), drives);
+}
+
+// In place of the system's annotation service for as long as it lives: it
+// records the names given and taken away, or refuses as a system without
+// one does.
+class FakeAnnotationService final : public IAccPropServices, public IClassFactory {
+public:
+    enum Refusal { None, NoService, NoNames };
+
+    explicit FakeAnnotationService(Refusal refusal) : refusal_(refusal) {
+        joined_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+        registered_ = SUCCEEDED(CoRegisterClassObject(CLSID_AccPropServices, static_cast<IClassFactory*>(this),
+                                                      CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie_));
+    }
+    ~FakeAnnotationService() {
+        if (registered_) CoRevokeClassObject(cookie_);
+        if (joined_) CoUninitialize();
+    }
+    FakeAnnotationService(const FakeAnnotationService&) = delete;
+    FakeAnnotationService& operator=(const FakeAnnotationService&) = delete;
+
+    bool Registered() const { return registered_; }
+    std::vector<std::pair<HWND, std::wstring>> named;
+    std::vector<HWND> cleared;
+
+    // IUnknown; the object lives on the test's stack.
+    HRESULT WINAPI QueryInterface(REFIID iid, void** object) override {
+        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IClassFactory)) {
+            *object = static_cast<IClassFactory*>(this);
+        } else if (IsEqualIID(iid, IID_IAccPropServices)) {
+            *object = static_cast<IAccPropServices*>(this);
+        } else {
+            *object = nullptr;
+            return E_NOINTERFACE;
+        }
+        return S_OK;
+    }
+    ULONG WINAPI AddRef() override { return 2; }
+    ULONG WINAPI Release() override { return 1; }
+
+    // IClassFactory
+    HRESULT WINAPI CreateInstance(IUnknown* outer, REFIID iid, void** object) override {
+        *object = nullptr;
+        if (outer) return CLASS_E_NOAGGREGATION;
+        if (refusal_ == NoService) return CLASS_E_CLASSNOTAVAILABLE;
+        return QueryInterface(iid, object);
+    }
+    HRESULT WINAPI LockServer(BOOL) override { return S_OK; }
+
+    // IAccPropServices: names of whole windows, as the window gives them.
+    HRESULT WINAPI SetHwndPropStr(HWND hwnd, DWORD idObject, DWORD idChild, MSAAPROPID idProp,
+                                  LPCWSTR str) override {
+        if (refusal_ == NoNames) return E_NOTIMPL;
+        const bool wholeWindow = idObject == static_cast<DWORD>(OBJID_CLIENT) && idChild == CHILDID_SELF;
+        if (!wholeWindow || !IsEqualGUID(idProp, PROPID_ACC_NAME)) return E_INVALIDARG;
+        named.emplace_back(hwnd, str);
+        return S_OK;
+    }
+    HRESULT WINAPI ClearHwndProps(HWND hwnd, DWORD idObject, DWORD idChild, const MSAAPROPID* props,
+                                  int count) override {
+        if (refusal_ == NoNames) return E_NOTIMPL;
+        const bool wholeWindow = idObject == static_cast<DWORD>(OBJID_CLIENT) && idChild == CHILDID_SELF;
+        if (wholeWindow && std::any_of(props, props + count, [](const MSAAPROPID& p) {
+                return IsEqualGUID(p, PROPID_ACC_NAME);
+            })) {
+            cleared.push_back(hwnd);
+        }
+        return S_OK;
+    }
+    HRESULT WINAPI SetPropValue(const BYTE*, DWORD, MSAAPROPID, VARIANT) override { return E_NOTIMPL; }
+    HRESULT WINAPI SetPropServer(const BYTE*, DWORD, const MSAAPROPID*, int, IAccPropServer*, AnnoScope) override {
+        return E_NOTIMPL;
+    }
+    HRESULT WINAPI ClearProps(const BYTE*, DWORD, const MSAAPROPID*, int) override { return E_NOTIMPL; }
+    HRESULT WINAPI SetHwndProp(HWND, DWORD, DWORD, MSAAPROPID, VARIANT) override { return E_NOTIMPL; }
+    HRESULT WINAPI SetHwndPropServer(HWND, DWORD, DWORD, const MSAAPROPID*, int, IAccPropServer*,
+                                     AnnoScope) override {
+        return E_NOTIMPL;
+    }
+    HRESULT WINAPI ComposeHwndIdentityString(HWND, DWORD, DWORD, BYTE**, DWORD*) override { return E_NOTIMPL; }
+    HRESULT WINAPI DecomposeHwndIdentityString(const BYTE*, DWORD, HWND*, DWORD*, DWORD*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT WINAPI SetHmenuProp(HMENU, DWORD, MSAAPROPID, VARIANT) override { return E_NOTIMPL; }
+    HRESULT WINAPI SetHmenuPropStr(HMENU, DWORD, MSAAPROPID, LPCWSTR) override { return E_NOTIMPL; }
+    HRESULT WINAPI SetHmenuPropServer(HMENU, DWORD, const MSAAPROPID*, int, IAccPropServer*, AnnoScope) override {
+        return E_NOTIMPL;
+    }
+    HRESULT WINAPI ClearHmenuProps(HMENU, DWORD, const MSAAPROPID*, int) override { return E_NOTIMPL; }
+    HRESULT WINAPI ComposeHmenuIdentityString(HMENU, DWORD, BYTE**, DWORD*) override { return E_NOTIMPL; }
+    HRESULT WINAPI DecomposeHmenuIdentityString(const BYTE*, DWORD, HMENU*, DWORD*) override { return E_NOTIMPL; }
+
+private:
+    Refusal refusal_;
+    bool joined_ = false;
+    bool registered_ = false;
+    DWORD cookie_ = 0;
+};
+
+TEST_F(AccessibilityTest, TheListsAreNamedThroughDynamicAnnotationUntilTheWindowCloses) {
+    FakeAnnotationService service(FakeAnnotationService::None);
+    ASSERT_TRUE(service.Registered());
+    auto window = OpenWindow();
+    const HWND drive1 = window->Drive1().Handle();
+    const HWND dir1 = window->Dir1().Handle();
+    const std::vector<std::pair<HWND, std::wstring>> expected = {{drive1, L"ドライブ"}, {dir1, L"フォルダー"}};
+    EXPECT_EQ(service.named, expected);
+    EXPECT_EQ(Utf8ToWide(facts::kDriveListName), L"ドライブ");
+    EXPECT_EQ(Utf8ToWide(facts::kFolderListName), L"フォルダー");
+    EXPECT_TRUE(service.cleared.empty());
+
+    // Taken away when the window closes, while the lists are still there.
+    SendMessageW(window->Control("Command2"), BM_CLICK, 0, 0);
+    EXPECT_EQ(window->Handle(), nullptr);
+    EXPECT_EQ(service.cleared, (std::vector<HWND>{drive1, dir1}));
+    window.reset();
+    EXPECT_EQ(service.cleared.size(), 2u);
+    EXPECT_TRUE(TakeQuit());
+}
+
+TEST_F(AccessibilityTest, ASystemWithoutAnnotationLeavesTheListsUnnamedAndSaysNothing) {
+    for (const auto refusal : {FakeAnnotationService::NoService, FakeAnnotationService::NoNames}) {
+        SCOPED_TRACE(refusal == FakeAnnotationService::NoService ? "no service" : "names refused");
+        FakeAnnotationService service(refusal);
+        ASSERT_TRUE(service.Registered());
+        {
+            const auto window = OpenWindow();
+            EXPECT_TRUE(service.named.empty());
+            EXPECT_TRUE(window->Dir1().SetPath(work.Path()));
+            EXPECT_GT(window->Drive1().Roots().size(), 0u);
+        }
+        EXPECT_TRUE(messages.texts.empty());
+        EXPECT_EQ(FindWindowW(L"#32770", nullptr), nullptr);
+    }
 }
 
 }  // namespace

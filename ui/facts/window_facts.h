@@ -77,6 +77,11 @@ inline constexpr std::array<LabelOf, 5> kLabels = {{
     {"Label2", "Text3"},
 }};
 
+// The names that accessibility clients (screen readers, automation tools)
+// read for the two lists, which no label names.
+inline constexpr std::string_view kDriveListName = "ドライブ";
+inline constexpr std::string_view kFolderListName = "フォルダー";
+
 // The place of the control called name in kControls.
 constexpr std::size_t IndexOf(std::string_view name) {
     for (std::size_t i = 0; i < kControls.size(); ++i) {

@@ -117,10 +117,12 @@ void Velmoric::CreateControls(const DriveSource& driveRoots) {
             case facts::Kind::DriveList:
                 drive1_.Create(window_, id, driveRoots);
                 handle = drive1_.Handle();
+                accessibleNames_.Name(handle, Utf8ToWide(facts::kDriveListName));
                 break;
             case facts::Kind::FolderList:
                 dir1_.Create(window_, id);
                 handle = dir1_.Handle();
+                accessibleNames_.Name(handle, Utf8ToWide(facts::kFolderListName));
                 break;
             case facts::Kind::Label:
                 handle = CreateWindowExW(0, L"STATIC", caption.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
@@ -277,6 +279,8 @@ LRESULT Velmoric::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         case WM_DESTROY:
+            // While the lists are still there.
+            accessibleNames_.Clear();
             if (!destroying_) PostQuitMessage(0);
             return 0;
         case WM_NCDESTROY: {

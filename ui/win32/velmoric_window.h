@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "convert.h"
+#include "win32/accessible_names.h"
 #include "win32/drive_list.h"
 #include "win32/folder_list.h"
 #include "win32/scoped.h"
@@ -61,6 +62,8 @@ private:
     void ChangeDrive();
 
     HINSTANCE instance_;
+    // Outlives the window, whose lists it names.
+    AccessibleNames accessibleNames_;
     HWND window_ = nullptr;
     std::array<HWND, facts::kControls.size()> controls_{};
     DriveList drive1_;
