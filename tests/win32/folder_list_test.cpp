@@ -217,15 +217,21 @@ TEST_F(FolderListTest, OpensAFolderOfTenThousandSubfolders) {
             << "the row of folder " << WideToUtf8(*mismatch.first) << " reads " << WideToUtf8(*mismatch.second);
     };
     // Read before the list has been drawn, when only the first screenful is
-    // in its order: a reader gets every row in its place.
+    // in its order: a reader gets every row in its place, and the list
+    // keeps its highlight.
+    const LRESULT top = SendMessageW(dir1.Handle(), LB_GETTOPINDEX, 0, 0);
     expectNamesInRows();
-    // Drawn, the list puts the rest in order by itself, keeping its
-    // highlight and the rows it shows.
+    EXPECT_EQ(dir1.Highlighted(), chain - 1);
+    EXPECT_EQ(SendMessageW(dir1.Handle(), LB_GETTOPINDEX, 0, 0), top);
+    // Once the window has been drawn the list puts the rest in order by
+    // itself, keeping its highlight and the rows it shows.
     ASSERT_TRUE(dir1.SetPath(work.Path()));
     ASSERT_TRUE(dir1.SetPath(work / L"many"));
-    const LRESULT top = SendMessageW(dir1.Handle(), LB_GETTOPINDEX, 0, 0);
     UpdateWindow(dir1.Handle());
-    Pump(window->Handle());
+    for (int round = 0; round < 5; ++round) {
+        Sleep(20);
+        Pump(window->Handle());
+    }
     EXPECT_EQ(dir1.Highlighted(), chain - 1);
     EXPECT_EQ(SendMessageW(dir1.Handle(), LB_GETTOPINDEX, 0, 0), top);
     expectNamesInRows();

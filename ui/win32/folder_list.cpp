@@ -13,9 +13,10 @@ namespace velmoric::win32 {
 
 namespace {
 
-// Posted to the list once it has been drawn, to put the other rows in order
-// and give them their texts.
-constexpr UINT kFinishOrderMessage = WM_APP + 1;
+// Set once the list has been drawn, to put the other rows in order and give
+// them their texts. A timer's message comes only when no other is waiting,
+// so the rest of the window is drawn first.
+constexpr UINT_PTR kFinishOrderTimer = 1;
 
 bool IsDot(const wchar_t* name) {
     return name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0'));
@@ -283,10 +284,12 @@ LRESULT CALLBACK FolderList::ListProc(HWND list, UINT message, WPARAM wParam, LP
         }
         case WM_PAINT: {
             const LRESULT result = CallWindowProcW(listProc, list, message, wParam, lParam);
-            if (!folders.textsInRows_) PostMessageW(list, kFinishOrderMessage, 0, 0);
+            if (!folders.textsInRows_) SetTimer(list, kFinishOrderTimer, USER_TIMER_MINIMUM, nullptr);
             return result;
         }
-        case kFinishOrderMessage:
+        case WM_TIMER:
+            if (wParam != kFinishOrderTimer) break;
+            KillTimer(list, kFinishOrderTimer);
             folders.PutTextsInRows();
             return 0;
         case WM_NCDESTROY:
