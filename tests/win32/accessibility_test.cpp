@@ -1,11 +1,17 @@
 // The window as screen readers and automation tools read it from outside:
 // the controls in z-order, each box named by its own caption under the
 // label rule of Windows' proxies, the focus order, every row of both lists
-// read by another process, and the lists' names given through Dynamic
-// Annotation.
+// read by another process, the lists' names given through Dynamic
+// Annotation, and the page for shops that automate the window
+// (docs/accessibility.md), held to what the window shows.
 #include <oleacc.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
 #include <utility>
 
 #include "accessibility_client.h"
@@ -23,6 +29,42 @@ std::string NameOfChild(HWND child) {
     const int index = GetDlgCtrlID(child) - kFirstControlId;
     if (index < 0 || index >= static_cast<int>(facts::kControls.size())) return "?";
     return std::string(facts::kControls[static_cast<std::size_t>(index)].name);
+}
+
+// The UI Automation control type of a standard control, by its class.
+std::string ControlTypeOf(HWND control) {
+    const std::pair<const wchar_t*, const char*> types[] = {
+        {L"Button", "Button"}, {L"ComboBox", "ComboBox"}, {L"ListBox", "List"}, {L"Static", "Text"}, {L"Edit", "Edit"},
+    };
+    for (const auto& [className, type] : types) {
+        if (IsOfClass(control, className)) return type;
+    }
+    return "?";
+}
+
+// The rows of the controls' table in docs/accessibility.md, each as its
+// cells, in the page's order.
+std::vector<std::vector<std::string>> PageRows() {
+    wchar_t self[MAX_PATH + 1] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH + 1);
+    std::filesystem::path page = std::filesystem::path(self).parent_path() / VELMORIC_DOCS_FROM_TESTS;
+    std::ifstream file(page / "accessibility.md", std::ios::binary);
+    EXPECT_TRUE(file) << "cannot read docs/accessibility.md";
+    std::vector<std::vector<std::string>> rows;
+    for (std::string line; std::getline(file, line);) {
+        if (line.rfind("| ", 0) != 0) continue;
+        std::vector<std::string> cells;
+        std::istringstream in(line.substr(1));
+        for (std::string cell; std::getline(in, cell, '|');) {
+            const std::size_t first = cell.find_first_not_of(' ');
+            const std::size_t last = cell.find_last_not_of(' ');
+            cells.push_back(first == std::string::npos ? "" : cell.substr(first, last - first + 1));
+        }
+        const bool isControl = std::any_of(facts::kControls.begin(), facts::kControls.end(),
+                                           [&cells](const facts::Control& c) { return c.name == cells[0]; });
+        if (isControl) rows.push_back(std::move(cells));
+    }
+    return rows;
 }
 
 class AccessibilityTest : public ::testing::Test {
@@ -220,6 +262,30 @@ TEST_F(AccessibilityTest, ASystemWithoutAnnotationLeavesTheListsUnnamedAndSaysNo
         }
         EXPECT_TRUE(messages.texts.empty());
         EXPECT_EQ(FindWindowW(L"#32770", nullptr), nullptr);
+    }
+}
+
+TEST_F(AccessibilityTest, ThePageForAutomationListsEveryControlAsTheWindowShowsIt) {
+    const auto window = OpenWindow();
+    const std::vector<std::vector<std::string>> rows = PageRows();
+    const std::vector<HWND> children = ChildrenInZOrder(window->Handle());
+    ASSERT_EQ(rows.size(), children.size());
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        const HWND child = children[i];
+        const std::string name = NameOfChild(child);
+        SCOPED_TRACE(name);
+        // Control, name, id, control type, tab stop, what it holds.
+        ASSERT_EQ(rows[i].size(), 6u);
+        EXPECT_EQ(rows[i][0], name);
+        std::string readName = WideToUtf8(NameByLabelRule(child));
+        if (name == "Drive1") readName = facts::kDriveListName;
+        if (name == "Dir1") readName = facts::kFolderListName;
+        EXPECT_EQ(rows[i][1], readName);
+        EXPECT_EQ(rows[i][2], std::to_string(GetDlgCtrlID(child)));
+        EXPECT_EQ(rows[i][2], std::to_string(ControlId(name)));
+        EXPECT_EQ(rows[i][3], ControlTypeOf(child));
+        const auto stop = std::find(facts::kTabOrder.begin(), facts::kTabOrder.end(), name);
+        EXPECT_EQ(rows[i][4], stop == facts::kTabOrder.end() ? "" : std::to_string(stop - facts::kTabOrder.begin() + 1));
     }
 }
 
