@@ -1,10 +1,13 @@
 // Shows the main window filled in with an example and saves a picture of
 // the whole window, title bar included, as a 24-bit BMP file named by the
-// only argument (scripts/screenshot-windows turns it into a PNG).
+// first argument (scripts/screenshot-windows turns it into a PNG). A second
+// argument names the control (as the window's table does) that has the
+// keyboard focus in the picture; Command1 has it otherwise, as at start.
 #include <windows.h>
 #include <commctrl.h>
 
 #include <cstdio>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -72,8 +75,16 @@ bool SaveBitmap(const wchar_t* path, HWND window) {
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     int count = 0;
     const win32::ScopedLocalMemory<wchar_t**> arguments(CommandLineToArgvW(GetCommandLineW(), &count));
-    if (!arguments || count != 2) {
-        std::fputs("usage: velmoric_screenshot <file.bmp>\n", stderr);
+    const auto focused = [&]() -> const velmoric::facts::Control* {
+        if (count != 3) return nullptr;
+        const std::string name = velmoric::WideToUtf8(arguments.Get()[2]);
+        for (const velmoric::facts::Control& control : velmoric::facts::kControls) {
+            if (control.name == name) return &control;
+        }
+        return nullptr;
+    }();
+    if (!arguments || (count != 2 && !focused)) {
+        std::fputs("usage: velmoric_screenshot <file.bmp> [control]\n", stderr);
         return 2;
     }
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_STANDARD_CLASSES};
@@ -88,6 +99,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     ShowWindow(window.Handle(), SW_SHOWNORMAL);
     UpdateWindow(window.Handle());
     Settle(window.Handle());
+    if (focused) {
+        SetFocus(window.Control(focused->name));
+        Settle(window.Handle());
+    }
     const bool saved = SaveBitmap(arguments.Get()[1], window.Handle());
     if (!saved) {
         std::fputs("velmoric_screenshot: cannot save the picture\n", stderr);
