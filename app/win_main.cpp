@@ -2,6 +2,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "win32/scoped.h"
 #include "win32/velmoric_window.h"
 
 namespace {
@@ -14,7 +15,7 @@ constexpr wchar_t kRunningMutex[] = L"Velmoric.Running";
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
-    const HANDLE running = CreateMutexW(nullptr, FALSE, kRunningMutex);
+    const velmoric::win32::ScopedHandle running(CreateMutexW(nullptr, FALSE, kRunningMutex));
     // A drive without a disc fails quietly, Windows asks for none, wherever
     // the program touches it: the saving of a drawing as well as the drive
     // and folder lists (which also quiet their own reads, for hosts of the
@@ -23,15 +24,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
 
-    int result = 1;
-    {
-        velmoric::win32::Velmoric window({}, instance);
-        if (window.Handle()) {
-            ShowWindow(window.Handle(), show);
-            UpdateWindow(window.Handle());
-            result = velmoric::win32::RunMessageLoop(window.Handle());
-        }
-    }
-    if (running) CloseHandle(running);
-    return result;
+    velmoric::win32::Velmoric window({}, instance);
+    if (!window.Handle()) return 1;
+    ShowWindow(window.Handle(), show);
+    UpdateWindow(window.Handle());
+    return velmoric::win32::RunMessageLoop(window.Handle());
 }

@@ -1,6 +1,8 @@
 // The folder list: Explorer's order, hidden folders, the chain and its
 // indent, opening by double-click and Enter against highlighting by single
-// click and arrow keys, the writable Path, and a folder of 10,000.
+// click and arrow keys, the writable Path, each row's text, and a folder of
+// 10,000 whose rows read in their order before and after the list is drawn.
+#include "list_rows.h"
 #include "win32/paths.h"
 #include "utf16.h"
 #include "win32_test_support.h"
@@ -94,7 +96,8 @@ TEST_F(FolderListTest, ShowsTheChainFromTheRootIndentedThenTheSubfolders) {
     }
     // The current folder is the highlighted one.
     EXPECT_EQ(dir1.Highlighted(), static_cast<int>(chain.size()) - 1);
-    EXPECT_EQ(SendMessageW(dir1.Handle(), LB_GETCOUNT, 0, 0), dir1.Count());
+    // Each row's text, which screen readers read, is what it shows.
+    EXPECT_EQ(ReadRows(dir1.Handle()), entries);
 }
 
 TEST_F(FolderListTest, SingleClickAndArrowKeysHighlightDoubleClickAndEnterOpen) {
@@ -114,6 +117,9 @@ TEST_F(FolderListTest, SingleClickAndArrowKeysHighlightDoubleClickAndEnterOpen) 
     PressKey(window->Handle(), VK_UP);
     EXPECT_EQ(dir1.Highlighted(), sub - 1);
     PressKey(window->Handle(), VK_DOWN);
+    EXPECT_EQ(dir1.Highlighted(), sub);
+    // Typing a folder's first letter moves nothing.
+    PressKey(window->Handle(), 'O');
     EXPECT_EQ(dir1.Highlighted(), sub);
     EXPECT_EQ(dir1.Path(), work.Path());
     EXPECT_EQ(changes, 0);
@@ -199,7 +205,36 @@ TEST_F(FolderListTest, OpensAFolderOfTenThousandSubfolders) {
     ASSERT_TRUE(dir1.SetPath(work / L"many"));
     const int chain = static_cast<int>(ChainOf(dir1.Path()).size());
     ASSERT_EQ(dir1.Count(), chain + 10000);
-    EXPECT_EQ(SendMessageW(dir1.Handle(), LB_GETCOUNT, 0, 0), chain + 10000);
+    ASSERT_EQ(SendMessageW(dir1.Handle(), LB_GETCOUNT, 0, 0), chain + 10000);
+    std::vector<std::wstring> names;
+    for (int i = 1; i <= 10000; ++i) names.push_back(std::to_wstring(i));
+    const auto expectNamesInRows = [&] {
+        const std::optional<std::vector<std::wstring>> rows = ReadRows(dir1.Handle());
+        ASSERT_TRUE(rows);
+        ASSERT_EQ(rows->size(), static_cast<std::size_t>(chain + 10000));
+        const auto mismatch = std::mismatch(names.begin(), names.end(), rows->begin() + chain);
+        EXPECT_TRUE(mismatch.first == names.end())
+            << "the row of folder " << WideToUtf8(*mismatch.first) << " reads " << WideToUtf8(*mismatch.second);
+    };
+    // Read before the list has been drawn, when only the first screenful is
+    // in its order: a reader gets every row in its place, and the list
+    // keeps its highlight.
+    const LRESULT top = SendMessageW(dir1.Handle(), LB_GETTOPINDEX, 0, 0);
+    expectNamesInRows();
+    EXPECT_EQ(dir1.Highlighted(), chain - 1);
+    EXPECT_EQ(SendMessageW(dir1.Handle(), LB_GETTOPINDEX, 0, 0), top);
+    // Once the window has been drawn the list puts the rest in order by
+    // itself, keeping its highlight and the rows it shows.
+    ASSERT_TRUE(dir1.SetPath(work.Path()));
+    ASSERT_TRUE(dir1.SetPath(work / L"many"));
+    UpdateWindow(dir1.Handle());
+    for (int round = 0; round < 5; ++round) {
+        Sleep(20);
+        Pump(window->Handle());
+    }
+    EXPECT_EQ(dir1.Highlighted(), chain - 1);
+    EXPECT_EQ(SendMessageW(dir1.Handle(), LB_GETTOPINDEX, 0, 0), top);
+    expectNamesInRows();
     EXPECT_EQ(dir1.TextAt(chain), L"1");
     EXPECT_EQ(dir1.TextAt(chain + 9), L"10");
     EXPECT_EQ(dir1.TextAt(chain + 9999), L"10000");

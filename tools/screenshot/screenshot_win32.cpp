@@ -1,18 +1,24 @@
 // Shows the main window filled in with an example and saves a picture of
 // the whole window, title bar included, as a 24-bit BMP file named by the
-// only argument (scripts/screenshot-windows turns it into a PNG).
+// first argument (scripts/screenshot-windows turns it into a PNG). A second
+// argument names the control (as the window's table does) that has the
+// keyboard focus in the picture; Command1 has it otherwise, as at start.
 #include <windows.h>
 #include <commctrl.h>
 
 #include <cstdio>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "screenshot_example.h"
 #include "utf16.h"
+#include "win32/scoped.h"
 #include "win32/velmoric_window.h"
 
 namespace {
+
+namespace win32 = velmoric::win32;
 
 // Lets the window draw everything it has to draw.
 void Settle(HWND window) {
@@ -37,14 +43,14 @@ bool SaveBitmap(const wchar_t* path, HWND window) {
     info.bmiHeader.biBitCount = 24;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    const HDC screen = GetDC(nullptr);
-    const HDC memory = CreateCompatibleDC(screen);
-    const HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    const HGDIOBJ old = SelectObject(memory, bitmap);
+    const win32::ScopedDc screen(nullptr);
+    const win32::ScopedMemoryDc memory(CreateCompatibleDC(screen.Get()));
+    const win32::ScopedGdiObject<HBITMAP> bitmap(
+        CreateDIBSection(screen.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    const win32::ScopedSelect selected(memory.Get(), bitmap.Get());
     // Copied from the screen: the window is shown on top of everything.
-    const HDC windowDc = GetWindowDC(window);
-    const bool printed = BitBlt(memory, 0, 0, width, height, windowDc, 0, 0, SRCCOPY);
-    ReleaseDC(window, windowDc);
+    const bool printed = BitBlt(memory.Get(), 0, 0, width, height,
+                                win32::ScopedDc(window, win32::ScopedDc::WholeWindow).Get(), 0, 0, SRCCOPY);
     GdiFlush();
 
     const int stride = (width * 3 + 3) & ~3;
@@ -61,10 +67,6 @@ bool SaveBitmap(const wchar_t* path, HWND window) {
             written = std::fclose(file) == 0 && written;
         }
     }
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
     return written;
 }
 
@@ -72,9 +74,17 @@ bool SaveBitmap(const wchar_t* path, HWND window) {
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     int count = 0;
-    wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
-    if (!arguments || count != 2) {
-        std::fputs("usage: velmoric_screenshot <file.bmp>\n", stderr);
+    const win32::ScopedLocalMemory<wchar_t**> arguments(CommandLineToArgvW(GetCommandLineW(), &count));
+    const auto focused = [&]() -> const velmoric::facts::Control* {
+        if (count != 3) return nullptr;
+        const std::string name = velmoric::WideToUtf8(arguments.Get()[2]);
+        for (const velmoric::facts::Control& control : velmoric::facts::kControls) {
+            if (control.name == name) return &control;
+        }
+        return nullptr;
+    }();
+    if (!arguments || (count != 2 && !focused)) {
+        std::fputs("usage: velmoric_screenshot <file.bmp> [control]\n", stderr);
         return 2;
     }
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_STANDARD_CLASSES};
@@ -89,8 +99,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     ShowWindow(window.Handle(), SW_SHOWNORMAL);
     UpdateWindow(window.Handle());
     Settle(window.Handle());
-    const bool saved = SaveBitmap(arguments[1], window.Handle());
-    LocalFree(arguments);
+    if (focused) {
+        SetFocus(window.Control(focused->name));
+        Settle(window.Handle());
+    }
+    const bool saved = SaveBitmap(arguments.Get()[1], window.Handle());
     if (!saved) {
         std::fputs("velmoric_screenshot: cannot save the picture\n", stderr);
         return 1;

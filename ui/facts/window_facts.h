@@ -77,7 +77,8 @@ inline constexpr std::array<LabelOf, 5> kLabels = {{
     {"Label2", "Text3"},
 }};
 
-// What a screen reader calls the two lists, which have no label beside them.
+// The names that accessibility clients (screen readers, automation tools)
+// read for the two lists, which no label names.
 inline constexpr std::string_view kDriveListName = "ドライブ";
 inline constexpr std::string_view kFolderListName = "フォルダー";
 
@@ -120,6 +121,68 @@ inline constexpr std::array<std::string_view, 9> kTabOrder = [] {
     return order;
 }();
 
+// The order in which a window makes its controls, which is their order for
+// the system (z-order): the controls that take the focus in the order Tab
+// visits them, each label right before the box it names. Windows'
+// accessibility (MSAA, and UI Automation through it) names a box that has
+// no text of its own after the label right before it in this order, and a
+// screen reader or an automation tool finds the box by that name. Labels
+// take no focus, so they change no Tab stop.
+inline constexpr std::array<std::string_view, kControls.size()> kCreationOrder = [] {
+    std::array<std::string_view, kControls.size()> order{};
+    std::size_t n = 0;
+    for (const std::string_view control : kTabOrder) {
+        for (const LabelOf& label : kLabels) {
+            if (label.box == control) order[n++] = label.label;
+        }
+        order[n++] = control;
+    }
+    return order;
+}();
+
+// Each label names one box that takes the focus, each box has one label at
+// most, and every label of the table names a box.
+constexpr bool LabelsNameBoxes() {
+    for (const LabelOf& pair : kLabels) {
+        if (ControlNamed(pair.label).kind != Kind::Label || !TakesFocus(ControlNamed(pair.box).kind)) return false;
+        int boxes = 0;
+        for (const LabelOf& other : kLabels) boxes += other.box == pair.box;
+        if (boxes != 1) return false;
+    }
+    for (const Control& control : kControls) {
+        int named = 0;
+        for (const LabelOf& pair : kLabels) named += pair.label == control.name;
+        if ((control.kind == Kind::Label) != (named == 1)) return false;
+    }
+    return true;
+}
+
+// Every control of the table stands in the creation order once, each label
+// right before its box, and the controls that take the focus stand in the
+// tab order.
+constexpr bool CreationOrderHolds() {
+    for (const Control& control : kControls) {
+        int seen = 0;
+        for (const std::string_view name : kCreationOrder) seen += name == control.name;
+        if (seen != 1) return false;
+    }
+    for (const LabelOf& pair : kLabels) {
+        const std::size_t label = [&pair] {
+            for (std::size_t i = 0; i < kCreationOrder.size(); ++i) {
+                if (kCreationOrder[i] == pair.label) return i;
+            }
+            return kCreationOrder.size();
+        }();
+        if (label + 1 >= kCreationOrder.size() || kCreationOrder[label + 1] != pair.box) return false;
+    }
+    std::size_t stop = 0;
+    for (const std::string_view name : kCreationOrder) {
+        if (!TakesFocus(ControlNamed(name).kind)) continue;
+        if (stop >= kTabOrder.size() || kTabOrder[stop++] != name) return false;
+    }
+    return stop == kTabOrder.size();
+}
+
 // Faces with Japanese forms, tried in this order after the system's own
 // interface font for the characters that it lacks: those of Windows, of
 // macOS, then those of Linux desktops.
@@ -149,5 +212,7 @@ static_assert(ToPixels(kClientArea.width, kStandardDpi) == 409);
 static_assert(ToPixels(kClientArea.height, kStandardDpi) == 313);
 static_assert(kTabOrder.front() == "Command1" && kTabOrder.back() == "Text5");
 static_assert(ControlNamed(ControlOf(Box::LargeDiameter)).kind == Kind::TextBox);
+static_assert(LabelsNameBoxes(), "every label names one box that takes the focus, and no box has two");
+static_assert(CreationOrderHolds(), "each label stands right before its box, the rest in tab order");
 
 }  // namespace velmoric::facts

@@ -14,18 +14,13 @@ namespace {
 // A screen DC with a font selected, for measuring.
 class FontDc {
 public:
-    explicit FontDc(HFONT font) : dc_(CreateCompatibleDC(nullptr)), old_(SelectObject(dc_, font)) {}
-    ~FontDc() {
-        SelectObject(dc_, old_);
-        DeleteDC(dc_);
-    }
-    FontDc(const FontDc&) = delete;
-    FontDc& operator=(const FontDc&) = delete;
-    HDC Get() const { return dc_; }
+    explicit FontDc(HFONT font) : dc_(CreateCompatibleDC(nullptr)), font_(dc_.Get(), font) {}
+    HDC Get() const { return dc_.Get(); }
 
 private:
-    HDC dc_;
-    HGDIOBJ old_;
+    ScopedMemoryDc dc_;
+    // Put back before the DC goes.
+    ScopedSelect font_;
 };
 
 bool AllFit(HFONT font, const std::vector<Caption>& captions) {
@@ -40,11 +35,8 @@ bool AllFit(HFONT font, const std::vector<Caption>& captions) {
 LOGFONTW ChooseFace(UINT dpi, const std::wstring& allCaptions) {
     const LOGFONTW message = MessageFont(dpi);
     const auto shows = [&allCaptions](const LOGFONTW& candidate) {
-        const HFONT font = CreateFontIndirectW(&candidate);
-        if (!font) return false;
-        const bool complete = HasGlyphsFor(font, allCaptions);
-        DeleteObject(font);
-        return complete;
+        const ScopedGdiObject<HFONT> font(CreateFontIndirectW(&candidate));
+        return font && HasGlyphsFor(font.Get(), allCaptions);
     };
     if (shows(message)) return message;
     // Tried in this order when the message font cannot show the captions.
@@ -91,7 +83,7 @@ SIZE TextExtent(HFONT font, std::wstring_view text) {
     return extent;
 }
 
-HFONT MakeCaptionFont(UINT dpi, const std::vector<Caption>& captions) {
+ScopedGdiObject<HFONT> MakeCaptionFont(UINT dpi, const std::vector<Caption>& captions) {
     std::wstring allCaptions;
     for (const Caption& caption : captions) allCaptions += caption.text;
     LOGFONTW font = ChooseFace(dpi, allCaptions);
@@ -102,13 +94,13 @@ HFONT MakeCaptionFont(UINT dpi, const std::vector<Caption>& captions) {
     // Sizes as character heights, the form the system gives.
     for (int height = std::abs(font.lfHeight); height > smallest; --height) {
         font.lfHeight = -height;
-        const HFONT candidate = CreateFontIndirectW(&font);
-        if (candidate && AllFit(candidate, captions)) return candidate;
-        if (candidate) DeleteObject(candidate);
+        ScopedGdiObject<HFONT> candidate(CreateFontIndirectW(&font));
+        if (candidate && AllFit(candidate.Get(), captions)) return candidate;
     }
     font.lfHeight = -smallest;
-    if (const HFONT smallestFont = CreateFontIndirectW(&font)) return smallestFont;
-    return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    if (ScopedGdiObject<HFONT> smallestFont(CreateFontIndirectW(&font)); smallestFont) return smallestFont;
+    // A stock font, which deleting leaves alone.
+    return ScopedGdiObject<HFONT>(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
 }
 
 }  // namespace velmoric::win32

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "win32/scoped.h"
+
 namespace velmoric::win32 {
 
 // A caption and the space its control gives it, in pixels.
@@ -28,7 +30,7 @@ std::wstring FaceOf(HFONT font);
 // The width and height of text on one line in font.
 SIZE TextExtent(HFONT font, std::wstring_view text);
 
-// Creates the font (the caller deletes it). Never returns null.
-HFONT MakeCaptionFont(UINT dpi, const std::vector<Caption>& captions);
+// Creates the font. Never holds null.
+ScopedGdiObject<HFONT> MakeCaptionFont(UINT dpi, const std::vector<Caption>& captions);
 
 }  // namespace velmoric::win32

@@ -1,5 +1,7 @@
 #include "win32/dpi.h"
 
+#include "win32/scoped.h"
+
 namespace velmoric::win32 {
 
 namespace {
@@ -36,9 +38,8 @@ const DpiFunctions& Functions() {
 }
 
 UINT SystemDpi() {
-    const HDC screen = GetDC(nullptr);
-    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 0;
-    if (screen) ReleaseDC(nullptr, screen);
+    const ScopedDc screen(nullptr);
+    const int dpi = screen.Get() ? GetDeviceCaps(screen.Get(), LOGPIXELSY) : 0;
     return dpi > 0 ? static_cast<UINT>(dpi) : facts::kStandardDpi;
 }
 

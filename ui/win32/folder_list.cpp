@@ -1,6 +1,5 @@
 #include "win32/folder_list.h"
 
-#include <commctrl.h>
 #include <shellapi.h>
 #include <shlwapi.h>
 
@@ -14,10 +13,10 @@ namespace velmoric::win32 {
 
 namespace {
 
-constexpr UINT_PTR kSubclassId = 1;
-
-// Posted to the list once it has been drawn, to put the other rows in order.
-constexpr UINT kFinishOrderMessage = WM_APP + 1;
+// Set once the list has been drawn, to put the other rows in order and give
+// them their texts. A timer's message comes only when no other is waiting,
+// so the rest of the window is drawn first.
+constexpr UINT_PTR kFinishOrderTimer = 1;
 
 bool IsDot(const wchar_t* name) {
     return name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0'));
@@ -34,8 +33,8 @@ bool StockIconPlace(SHSTOCKICONID id, std::wstring& file, int& index) {
     return true;
 }
 
-// The shell's folder glyph at size x size pixels, or null.
-HICON FolderGlyph(bool open, int size) {
+// The shell's folder glyph at size x size pixels, or none.
+ScopedIcon FolderGlyph(bool open, int size) {
     std::wstring file;
     int index = 0;
     std::wstring other;
@@ -50,21 +49,18 @@ HICON FolderGlyph(bool open, int size) {
     }
     HICON icon = nullptr;
     UINT iconId = 0;
-    if (PrivateExtractIconsW(file.c_str(), index, size, size, &icon, &iconId, 1, 0) != 1) return nullptr;
-    return icon;
+    if (PrivateExtractIconsW(file.c_str(), index, size, size, &icon, &iconId, 1, 0) != 1) return {};
+    return ScopedIcon(icon);
 }
 
 // A plain folder in the colours of the system, where the shell has none.
 void DrawPlainGlyph(HDC dc, int x, int y, int size, bool open) {
     const int tab = size / 3;
-    const HBRUSH fill = CreateSolidBrush(open ? RGB(255, 236, 160) : RGB(240, 200, 90));
-    const HGDIOBJ oldBrush = SelectObject(dc, fill);
-    const HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
+    const ScopedGdiObject<HBRUSH> fill(CreateSolidBrush(open ? RGB(255, 236, 160) : RGB(240, 200, 90)));
+    const ScopedSelect brush(dc, fill.Get());
+    const ScopedSelect pen(dc, GetStockObject(BLACK_PEN));
     Rectangle(dc, x + 1, y + tab / 2, x + 1 + tab, y + tab);
     Rectangle(dc, x + 1, y + tab, x + size - 1, y + size - tab / 2);
-    SelectObject(dc, oldPen);
-    SelectObject(dc, oldBrush);
-    DeleteObject(fill);
 }
 
 // The subfolders of folder that Explorer shows, in the order the file
@@ -78,9 +74,9 @@ std::optional<std::vector<std::wstring>> ReadSubfolders(const std::wstring& fold
     WIN32_FIND_DATAW found;
     const std::wstring pattern = JoinPath(folder, L"*");
     // The basic information only (no short names), fetched in large blocks.
-    const HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchLimitToDirectories,
-                                           nullptr, FIND_FIRST_EX_LARGE_FETCH);
-    if (search == INVALID_HANDLE_VALUE) {
+    const ScopedFind search(FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchLimitToDirectories,
+                                             nullptr, FIND_FIRST_EX_LARGE_FETCH));
+    if (!search) {
         // An empty root has not even "." and "..".
         if (GetLastError() == ERROR_FILE_NOT_FOUND) return names;
         return std::nullopt;
@@ -91,8 +87,7 @@ std::optional<std::vector<std::wstring>> ReadSubfolders(const std::wstring& fold
             !(found.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) && !IsDot(found.cFileName)) {
             names.emplace_back(found.cFileName);
         }
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
+    } while (FindNextFileW(search.Get(), &found));
     return names;
 }
 
@@ -105,19 +100,28 @@ bool ExplorerOrder(const std::wstring& a, const std::wstring& b) {
 }
 
 FolderList::~FolderList() {
-    if (list_ && IsWindow(list_)) RemoveWindowSubclass(list_, ListProc, kSubclassId);
-    DestroyGlyphs();
+    if (list_ && IsWindow(list_)) {
+        SetWindowLongPtrW(list_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(listProc_));
+        SetWindowLongPtrW(list_, GWLP_USERDATA, 0);
+    }
 }
 
 void FolderList::Create(HWND parent, int id) {
-    // No data of its own: the list draws from chain_ and subfolders_, so
-    // that 10,000 subfolders cost one count and not 10,000 insertions.
+    // The list draws from chain_ and subfolders_; its rows hold the folders'
+    // names as their texts (LBS_HASSTRINGS), which screen readers and
+    // automation tools read (LB_GETTEXT, also from another process).
     list_ = CreateWindowExW(WS_EX_CLIENTEDGE, L"LISTBOX", L"",
-                            WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_OWNERDRAWFIXED | LBS_NODATA |
+                            WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS |
                                 LBS_NOINTEGRALHEIGHT,
                             0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                             reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)), nullptr);
-    SetWindowSubclass(list_, ListProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+    // The list box's procedure is replaced, not chained through the common
+    // controls' subclassing: that looks up a window property for every
+    // message, which under Wine is a call to its server, and filling the
+    // list sends one message a row.
+    SetWindowLongPtrW(list_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    listProc_ =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrW(list_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ListProc)));
 }
 
 bool FolderList::SetPath(std::wstring_view path) {
@@ -131,7 +135,7 @@ bool FolderList::SetPath(std::wstring_view path) {
     subfolders_.Reset(std::move(*subfolders));
     path_ = std::move(folder);
     SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
-    SendMessageW(list_, LB_SETCOUNT, static_cast<WPARAM>(Count()), 0);
+    FillRows();
     SendMessageW(list_, LB_SETTOPINDEX, 0, 0);
     SendMessageW(list_, LB_SETCURSEL, chain_.size() - 1, 0);
     SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
@@ -160,6 +164,32 @@ int FolderList::DepthAt(int row) const {
     return std::min(row, static_cast<int>(chain_.size()));
 }
 
+void FolderList::FillRows() {
+    textsInRows_ = subfolders_.Finished();
+    const int count = Count();
+    SendMessageW(list_, LB_RESETCONTENT, 0, 0);
+    // Room for the rows and their texts at once, not row by row.
+    SendMessageW(list_, LB_INITSTORAGE, static_cast<WPARAM>(count), static_cast<LPARAM>(count) * 32);
+    const int texts = textsInRows_ ? count : static_cast<int>(chain_.size());
+    for (int row = 0; row < count; ++row) {
+        const std::wstring text = row < texts ? TextAt(row) : std::wstring();
+        SendMessageW(list_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    }
+}
+
+void FolderList::PutTextsInRows() {
+    if (textsInRows_) return;
+    subfolders_.Finish();
+    const LRESULT top = SendMessageW(list_, LB_GETTOPINDEX, 0, 0);
+    const LRESULT highlighted = SendMessageW(list_, LB_GETCURSEL, 0, 0);
+    // The rows on the screen keep their places and look: nothing is drawn.
+    SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
+    FillRows();
+    SendMessageW(list_, LB_SETCURSEL, static_cast<WPARAM>(highlighted), 0);
+    SendMessageW(list_, LB_SETTOPINDEX, static_cast<WPARAM>(top), 0);
+    SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
+}
+
 int FolderList::Highlighted() const { return static_cast<int>(SendMessageW(list_, LB_GETCURSEL, 0, 0)); }
 
 void FolderList::Open(int row) {
@@ -168,19 +198,18 @@ void FolderList::Open(int row) {
 
 void FolderList::SetFont(HFONT font, UINT dpi) {
     SendMessageW(list_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    DestroyGlyphs();
     glyphSize_ = SystemMetric(SM_CXSMICON, dpi);
     openGlyph_ = FolderGlyph(true, glyphSize_);
     closedGlyph_ = FolderGlyph(false, glyphSize_);
     indent_ = Scale(facts::kFolderIndentPixels, dpi);
     padding_ = Scale(2, dpi);
 
-    const HDC dc = GetDC(list_);
-    const HGDIOBJ old = SelectObject(dc, font);
     TEXTMETRICW metrics = {};
-    GetTextMetricsW(dc, &metrics);
-    SelectObject(dc, old);
-    ReleaseDC(list_, dc);
+    {
+        const ScopedDc dc(list_);
+        const ScopedSelect selected(dc.Get(), font);
+        GetTextMetricsW(dc.Get(), &metrics);
+    }
     const int height = std::max(static_cast<int>(metrics.tmHeight), glyphSize_) + padding_;
     SendMessageW(list_, LB_SETITEMHEIGHT, 0, height);
     InvalidateRect(list_, nullptr, TRUE);
@@ -200,7 +229,7 @@ void FolderList::Draw(const DRAWITEMSTRUCT& item) const {
     const bool inChain = static_cast<std::size_t>(row) < chain_.size();
     int x = rect.left + padding_ + DepthAt(row) * indent_;
     const int y = rect.top + (rect.bottom - rect.top - glyphSize_) / 2;
-    if (const HICON glyph = inChain ? openGlyph_ : closedGlyph_) {
+    if (const HICON glyph = inChain ? openGlyph_.Get() : closedGlyph_.Get()) {
         DrawIconEx(dc, x, y, glyph, glyphSize_, glyphSize_, 0, nullptr, DI_NORMAL);
     } else {
         DrawPlainGlyph(dc, x, y, glyphSize_, inChain);
@@ -216,21 +245,15 @@ void FolderList::Draw(const DRAWITEMSTRUCT& item) const {
     if (item.itemState & ODS_FOCUS) DrawFocusRect(dc, &rect);
 }
 
-void FolderList::DestroyGlyphs() {
-    if (openGlyph_) DestroyIcon(openGlyph_);
-    if (closedGlyph_) DestroyIcon(closedGlyph_);
-    openGlyph_ = closedGlyph_ = nullptr;
-}
-
-LRESULT CALLBACK FolderList::ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                      DWORD_PTR self) {
-    FolderList& folders = *reinterpret_cast<FolderList*>(self);
+LRESULT CALLBACK FolderList::ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
+    FolderList& folders = *reinterpret_cast<FolderList*>(GetWindowLongPtrW(list, GWLP_USERDATA));
+    const WNDPROC listProc = folders.listProc_;
     switch (message) {
         case WM_GETDLGCODE: {
             // Enter opens the highlighted entry instead of going to the
             // dialog manager.
             const auto* pending = reinterpret_cast<const MSG*>(lParam);
-            LRESULT code = DefSubclassProc(list, message, wParam, lParam);
+            LRESULT code = CallWindowProcW(listProc, list, message, wParam, lParam);
             if (pending && pending->message == WM_KEYDOWN && pending->wParam == VK_RETURN) code |= DLGC_WANTMESSAGE;
             return code;
         }
@@ -241,31 +264,43 @@ LRESULT CALLBACK FolderList::ListProc(HWND list, UINT message, WPARAM wParam, LP
             }
             break;
         case WM_CHAR:
-            if (wParam == L'\r') return 0;
+            // Neither Enter nor a letter: the list does not jump to the
+            // folder whose name begins with what is typed.
+            return 0;
+        case LB_GETTEXT:
+        case LB_GETTEXTLEN:
+        case LB_FINDSTRING:
+        case LB_FINDSTRINGEXACT:
+        case LB_SELECTSTRING:
+            // A reader of the rows' texts gets them all, in their order.
+            folders.PutTextsInRows();
             break;
         case WM_LBUTTONDBLCLK: {
-            const LRESULT result = DefSubclassProc(list, message, wParam, lParam);
+            const LRESULT result = CallWindowProcW(listProc, list, message, wParam, lParam);
             const auto hit = static_cast<DWORD>(SendMessageW(list, LB_ITEMFROMPOINT, 0, lParam));
             // The high word is set for a point below the last entry.
             if (HIWORD(hit) == 0) folders.Open(LOWORD(hit));
             return result;
         }
         case WM_PAINT: {
-            const LRESULT result = DefSubclassProc(list, message, wParam, lParam);
-            if (!folders.subfolders_.Finished()) PostMessageW(list, kFinishOrderMessage, 0, 0);
+            const LRESULT result = CallWindowProcW(listProc, list, message, wParam, lParam);
+            if (!folders.textsInRows_) SetTimer(list, kFinishOrderTimer, USER_TIMER_MINIMUM, nullptr);
             return result;
         }
-        case kFinishOrderMessage:
-            folders.subfolders_.Finish();
+        case WM_TIMER:
+            if (wParam != kFinishOrderTimer) break;
+            KillTimer(list, kFinishOrderTimer);
+            folders.PutTextsInRows();
             return 0;
         case WM_NCDESTROY:
-            RemoveWindowSubclass(list, ListProc, kSubclassId);
+            SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(listProc));
+            SetWindowLongPtrW(list, GWLP_USERDATA, 0);
             folders.list_ = nullptr;
             break;
         default:
             break;
     }
-    return DefSubclassProc(list, message, wParam, lParam);
+    return CallWindowProcW(listProc, list, message, wParam, lParam);
 }
 
 }  // namespace velmoric::win32

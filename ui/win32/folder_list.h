@@ -2,6 +2,8 @@
 // current folder, each shown open and indented one step further, then the
 // subfolders of the current folder in Explorer's order. Double-click or
 // Enter opens an entry; a single click or the arrow keys only highlight one.
+// Each row's text is the name it shows, which screen readers and automation
+// tools read (LB_GETTEXT).
 #pragma once
 
 #include <windows.h>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "lazy_order.h"
+#include "win32/scoped.h"
 #include "window_facts.h"
 
 namespace velmoric::win32 {
@@ -62,18 +65,27 @@ public:
     void Draw(const DRAWITEMSTRUCT& item) const;
 
 private:
-    static LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                     DWORD_PTR self);
-    void DestroyGlyphs();
+    static LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam);
+    // Gives the list box one row an entry, with the redraw held by the
+    // caller. Until the subfolders are in their order their rows hold no
+    // text; PutTextsInRows gives it to them.
+    void FillRows();
+    // Puts the subfolders in order and every row's text in it, once the
+    // list has been drawn or as soon as a text is read.
+    void PutTextsInRows();
 
     HWND list_ = nullptr;
+    // The list box's own procedure, which ListProc hands on to.
+    WNDPROC listProc_ = nullptr;
     std::wstring path_;
     std::vector<std::wstring> chain_;
     // Put in order lazily, the rest once the list has been drawn.
     facts::LazyOrder<std::wstring, ExplorerLess> subfolders_;
+    // Whether every row of the list box holds its entry's text.
+    bool textsInRows_ = true;
     std::function<void()> onChange_;
-    HICON openGlyph_ = nullptr;
-    HICON closedGlyph_ = nullptr;
+    ScopedIcon openGlyph_;
+    ScopedIcon closedGlyph_;
     int glyphSize_ = 16;
     int indent_ = facts::kFolderIndentPixels;
     int padding_ = 2;

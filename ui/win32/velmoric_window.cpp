@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "win32/caption_font.h"
@@ -22,16 +22,6 @@ constexpr int kDriveRows = 8;
 const std::wstring& ClassName() {
     static const std::wstring name = Utf8ToWide(facts::kWindowName);
     return name;
-}
-
-// The table's controls in the order of their tab indices: created in this
-// order, they stand in it for the dialog manager too.
-std::vector<const facts::Control*> InTabIndexOrder() {
-    std::vector<const facts::Control*> ordered;
-    for (const facts::Control& control : facts::kControls) ordered.push_back(&control);
-    std::sort(ordered.begin(), ordered.end(),
-              [](const facts::Control* a, const facts::Control* b) { return a->tabIndex < b->tabIndex; });
-    return ordered;
 }
 
 // The room a caption has in its control at dpi: the whole of a label; a
@@ -109,27 +99,30 @@ Velmoric::~Velmoric() {
         destroying_ = true;
         DestroyWindow(window_);
     }
-    if (font_) DeleteObject(font_);
-    if (bigIcon_) DestroyIcon(bigIcon_);
-    if (smallIcon_) DestroyIcon(smallIcon_);
 }
 
 HWND Velmoric::Control(std::string_view name) const { return controls_[facts::IndexOf(name)]; }
 
+// Made in the table's creation order, which the dialog manager follows
+// from one Tab stop to the next and accessibility follows from a label to
+// its box.
 void Velmoric::CreateControls(const DriveSource& driveRoots) {
-    for (const facts::Control* control : InTabIndexOrder()) {
-        const int id = ControlId(control->name);
+    for (const std::string_view name : facts::kCreationOrder) {
+        const facts::Control& control = facts::ControlNamed(name);
+        const int id = ControlId(control.name);
         const auto menu = reinterpret_cast<HMENU>(static_cast<INT_PTR>(id));
-        const std::wstring caption = Utf8ToWide(control->caption);
+        const std::wstring caption = Utf8ToWide(control.caption);
         HWND handle = nullptr;
-        switch (control->kind) {
+        switch (control.kind) {
             case facts::Kind::DriveList:
                 drive1_.Create(window_, id, driveRoots);
                 handle = drive1_.Handle();
+                accessibleNames_.Name(handle, Utf8ToWide(facts::kDriveListName));
                 break;
             case facts::Kind::FolderList:
                 dir1_.Create(window_, id);
                 handle = dir1_.Handle();
+                accessibleNames_.Name(handle, Utf8ToWide(facts::kFolderListName));
                 break;
             case facts::Kind::Label:
                 handle = CreateWindowExW(0, L"STATIC", caption.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
@@ -150,7 +143,7 @@ void Velmoric::CreateControls(const DriveSource& driveRoots) {
                 SetWindowSubclass(handle, PlainButtonProc, 1, 0);
                 break;
         }
-        controls_[facts::IndexOf(control->name)] = handle;
+        controls_[facts::IndexOf(control.name)] = handle;
     }
 }
 
@@ -163,16 +156,16 @@ void Velmoric::Layout(UINT dpi) {
             captions.push_back({Utf8ToWide(control.caption), CaptionRoom(control, dpi)});
         }
     }
-    const HFONT old = font_;
-    font_ = MakeCaptionFont(dpi, captions);
+    // The old font lives on until every control has the new one.
+    const ScopedGdiObject<HFONT> old = std::exchange(font_, MakeCaptionFont(dpi, captions));
 
     for (const facts::Control& control : facts::kControls) {
         const HWND handle = Control(control.name);
         const RECT place = PixelsOf(control.place, dpi);
         if (control.kind == facts::Kind::FolderList) {
-            dir1_.SetFont(font_, dpi);
+            dir1_.SetFont(font_.Get(), dpi);
         } else {
-            SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+            SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
         }
         if (control.kind == facts::Kind::DriveList) {
             drive1_.Place(place, kDriveRows);
@@ -182,23 +175,22 @@ void Velmoric::Layout(UINT dpi) {
         }
     }
     InvalidateRect(window_, nullptr, TRUE);
-    if (old) DeleteObject(old);
     SetIcons(dpi);
 }
 
 void Velmoric::SetIcons(UINT dpi) {
     const auto load = [this, dpi](int width, int height) {
-        return static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(VELMORIC_ICON), IMAGE_ICON,
-                                             SystemMetric(width, dpi), SystemMetric(height, dpi), LR_DEFAULTCOLOR));
+        return ScopedIcon(static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(VELMORIC_ICON), IMAGE_ICON,
+                                                        SystemMetric(width, dpi), SystemMetric(height, dpi),
+                                                        LR_DEFAULTCOLOR)));
     };
-    const HICON big = load(SM_CXICON, SM_CYICON);
-    const HICON small = load(SM_CXSMICON, SM_CYSMICON);
-    SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
-    SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
-    if (bigIcon_) DestroyIcon(bigIcon_);
-    if (smallIcon_) DestroyIcon(smallIcon_);
-    bigIcon_ = big;
-    smallIcon_ = small;
+    ScopedIcon big = load(SM_CXICON, SM_CYICON);
+    ScopedIcon small = load(SM_CXSMICON, SM_CYSMICON);
+    SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big.Get()));
+    SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small.Get()));
+    // The icons the window showed until now are destroyed here.
+    bigIcon_ = std::move(big);
+    smallIcon_ = std::move(small);
 }
 
 std::string Velmoric::BoxText(Box box) const {
@@ -287,6 +279,8 @@ LRESULT Velmoric::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         case WM_DESTROY:
+            // While the lists are still there.
+            accessibleNames_.Clear();
             if (!destroying_) PostQuitMessage(0);
             return 0;
         case WM_NCDESTROY: {

@@ -11,8 +11,10 @@
 #include <string_view>
 
 #include "convert.h"
+#include "win32/accessible_names.h"
 #include "win32/drive_list.h"
 #include "win32/folder_list.h"
+#include "win32/scoped.h"
 #include "window_facts.h"
 
 namespace velmoric::win32 {
@@ -43,7 +45,7 @@ public:
     DriveList& Drive1() { return drive1_; }
     FolderList& Dir1() { return dir1_; }
     UINT Dpi() const { return dpi_; }
-    HFONT Font() const { return font_; }
+    HFONT Font() const { return font_.Get(); }
 
     // The command's view of the window.
     std::string BoxText(Box box) const override;
@@ -60,13 +62,15 @@ private:
     void ChangeDrive();
 
     HINSTANCE instance_;
+    // Outlives the window, whose lists it names.
+    AccessibleNames accessibleNames_;
     HWND window_ = nullptr;
     std::array<HWND, facts::kControls.size()> controls_{};
     DriveList drive1_;
     FolderList dir1_;
-    HFONT font_ = nullptr;
-    HICON bigIcon_ = nullptr;
-    HICON smallIcon_ = nullptr;
+    ScopedGdiObject<HFONT> font_;
+    ScopedIcon bigIcon_;
+    ScopedIcon smallIcon_;
     UINT dpi_ = facts::kStandardDpi;
     // The control that had the focus when the window was last left.
     HWND lastFocus_ = nullptr;
