@@ -88,7 +88,7 @@ check "none where it was started" same "files" "" "$(ls)"
 
 echo "== usage =="
 batch --help
-check "--help: status 0" same status 0 "$status"
+check "--help: status 0" same "status (standard error: $err)" 0 "$status"
 check "--help in Japanese and English" matches "--help" '使い方: velmoric-batch' "$out"
 check "--help in English too" matches "--help" 'Usage: velmoric-batch \[--folder DIR\] \[--template FILE\] LIST\.csv' "$out"
 batch --bogus ../lists/図面リスト.csv

@@ -2,8 +2,8 @@
 // the controls in z-order, each box named by its own caption under the
 // label rule of Windows' proxies, the focus order, every row of both lists
 // read by another process, the lists' names given through Dynamic
-// Annotation, and the page for shops that automate the window
-// (docs/accessibility.md), held to what the window shows.
+// Annotation, and the README's table for shops that automate the window,
+// held to what the window shows.
 #include <oleacc.h>
 
 #include <algorithm>
@@ -42,14 +42,14 @@ std::string ControlTypeOf(HWND control) {
     return "?";
 }
 
-// The rows of the controls' table in docs/accessibility.md, each as its
-// cells, in the page's order.
-std::vector<std::vector<std::string>> PageRows() {
+// The rows of the controls' table in the README, each as its cells, in the
+// README's order.
+std::vector<std::vector<std::string>> ReadmeRows() {
     wchar_t self[MAX_PATH + 1] = {};
     GetModuleFileNameW(nullptr, self, MAX_PATH + 1);
-    std::filesystem::path page = std::filesystem::path(self).parent_path() / VELMORIC_DOCS_FROM_TESTS;
-    std::ifstream file(page / "accessibility.md", std::ios::binary);
-    EXPECT_TRUE(file) << "cannot read docs/accessibility.md";
+    const std::filesystem::path readme = std::filesystem::path(self).parent_path() / VELMORIC_README_FROM_TESTS;
+    std::ifstream file(readme, std::ios::binary);
+    EXPECT_TRUE(file) << "cannot read README.md";
     std::vector<std::vector<std::string>> rows;
     for (std::string line; std::getline(file, line);) {
         if (line.rfind("| ", 0) != 0) continue;
@@ -265,9 +265,9 @@ TEST_F(AccessibilityTest, ASystemWithoutAnnotationLeavesTheListsUnnamedAndSaysNo
     }
 }
 
-TEST_F(AccessibilityTest, ThePageForAutomationListsEveryControlAsTheWindowShowsIt) {
+TEST_F(AccessibilityTest, TheReadmeForAutomationListsEveryControlAsTheWindowShowsIt) {
     const auto window = OpenWindow();
-    const std::vector<std::vector<std::string>> rows = PageRows();
+    const std::vector<std::vector<std::string>> rows = ReadmeRows();
     const std::vector<HWND> children = ChildrenInZOrder(window->Handle());
     ASSERT_EQ(rows.size(), children.size());
     for (std::size_t i = 0; i < children.size(); ++i) {
