@@ -370,7 +370,7 @@ TEST(WindowsNames, ExtendedLengthForm) {
     const Case cases[] = {
         {"C:\\work\\part.dxf", "\\\\?\\C:\\work\\part.dxf"},
         {"d:\\図面\\羽根.dxf", "\\\\?\\d:\\図面\\羽根.dxf"},
-        {"C:/work/part.dxf", "\\\\?\\C:\\work\\part.dxf"},
+        {"C:/jobs/part.dxf", "\\\\?\\C:\\jobs\\part.dxf"},
         {"C:\\", "\\\\?\\C:\\"},
         {"\\\\server\\share\\jobs\\part.dxf", "\\\\?\\UNC\\server\\share\\jobs\\part.dxf"},
         {"//server/share/part.dxf", "\\\\?\\UNC\\server\\share\\part.dxf"},
