@@ -40,8 +40,18 @@ matches() {  # WHAT PATTERN ACTUAL (an extended regular expression)
 # batch ARGS...: runs the program; sets status, out (its standard output,
 # CR LF made LF) and err.
 batch() {
-  status=0
-  timeout 120 "${emulator[@]}" "$program" "$@" </dev/null >"$work/out" 2>"$work/err" || status=$?
+  local attempt
+  for attempt in 1 2; do
+    status=0
+    timeout 120 "${emulator[@]}" "$program" "$@" </dev/null >"$work/out" 2>"$work/err" || status=$?
+    # The program never fails without a word; under an emulator, a start that
+    # failed before the program ran (seen once under Wine: status 1, no
+    # output) is tried once more, and said.
+    if [ ${#emulator[@]} -eq 0 ] || [ "$status" -eq 0 ] || [ -s "$work/out" ] || [ -s "$work/err" ]; then
+      break
+    fi
+    echo "  ${emulator[*]} did not start the program (status $status, no output): once more"
+  done
   out=$(tr -d '\r' <"$work/out")
   err=$(tr -d '\r' <"$work/err")
 }
