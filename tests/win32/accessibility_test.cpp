@@ -67,12 +67,7 @@ std::vector<std::vector<std::string>> ReadmeRows() {
     return rows;
 }
 
-class AccessibilityTest : public ::testing::Test {
-protected:
-    TempFolder work;
-    InFolder workingFolder{work.Path()};
-    MessageRecorder messages;
-};
+class AccessibilityTest : public WindowFixture {};
 
 TEST_F(AccessibilityTest, ControlsStandInZOrderEachLabelRightBeforeItsBoxAndTabStopsInTheFocusOrder) {
     const auto window = OpenWindow();

@@ -26,12 +26,8 @@ std::string Contents(const std::wstring& path) {
     return bytes.str();
 }
 
-class ConvertTest : public ::testing::Test {
+class ConvertTest : public WindowFixture {
 protected:
-    TempFolder work;
-    InFolder workingFolder{work.Path()};
-    MessageRecorder messages;
-
     // Fills the boxes: small and large diameter, pitch, blade length, name.
     static void Fill(Velmoric& window, const std::array<const wchar_t*, 5>& texts) {
         const std::string_view boxes[] = {"Text1", "Text4", "Text2", "Text5", "Text3"};

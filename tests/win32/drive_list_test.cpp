@@ -12,12 +12,8 @@ namespace {
 
 using namespace testing;
 
-class DriveListTest : public ::testing::Test {
+class DriveListTest : public WindowFixture {
 protected:
-    TempFolder work;
-    InFolder workingFolder{work.Path()};
-    MessageRecorder messages;
-
     // Selects the entry of root and sends the change a user's choice sends.
     static void Choose(Velmoric& window, const std::wstring& root) {
         DriveList& drive1 = window.Drive1();

@@ -12,12 +12,8 @@ namespace {
 
 using namespace testing;
 
-class FolderListTest : public ::testing::Test {
+class FolderListTest : public WindowFixture {
 protected:
-    TempFolder work;
-    InFolder workingFolder{work.Path()};
-    MessageRecorder messages;
-
     // The texts the list shows, top to bottom.
     static std::vector<std::wstring> Entries(const FolderList& list) {
         std::vector<std::wstring> entries;

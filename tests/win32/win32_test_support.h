@@ -125,6 +125,15 @@ private:
     MessagePresenter previous_;
 };
 
+// Every window test: a fresh working folder the test runs in, and the
+// messages recorded in place of the box.
+class WindowFixture : public ::testing::Test {
+protected:
+    TempFolder work;
+    InFolder workingFolder{work.Path()};
+    MessageRecorder messages;
+};
+
 // The drive letter that scripts/test-windows maps to a folder of its own
 // for these tests ("R:\"), or empty.
 inline std::wstring TestDrive() {

@@ -25,12 +25,7 @@ void ExpectTablePlaces(const Velmoric& window, int dpi) {
     }
 }
 
-class WindowTest : public ::testing::Test {
-protected:
-    TempFolder work;
-    InFolder workingFolder{work.Path()};
-    MessageRecorder messages;
-};
+class WindowTest : public WindowFixture {};
 
 TEST_F(WindowTest, StartsEmptyWithTheFocusOnConvertInTheWorkingFolder) {
     const auto window = OpenWindow();
