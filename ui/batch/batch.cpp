@@ -14,6 +14,7 @@
 #include "file_identity.h"
 #include "header.h"
 #include "list_file.h"
+#include "template_copy.h"
 #include "user_texts.h"
 #include "written_drawings.h"
 
@@ -94,12 +95,24 @@ bool IsFileThere(const fs::path& path) {
     return fs::exists(path, error) && !fs::is_directory(path, error);
 }
 
-// The window's message when the template cannot be read through, or "".
+// Takes the copy of the template and keeps nothing of it.
+class Nowhere final : public ByteSink {
+public:
+    void Write(std::string_view) override {}
+};
+
+// The window's message when the template cannot be read as far as a
+// conversion reads it (to its ENTITIES line), or "".
 std::string TemplateProblem(const std::string& path) {
     InputFile file;
     if (!file.Open(path)) return std::string(messages::kNoTemplate);
+    Nowhere nowhere;
+    TemplateCopier copier(nowhere);
     std::string block(64 * 1024, '\0');
-    while (file.Read(block.data(), block.size()) == block.size()) {
+    for (bool more = true; more;) {
+        const std::size_t got = file.Read(block.data(), block.size());
+        if (got == 0) break;
+        more = copier.Feed(std::string_view(block.data(), got));
     }
     if (file.Failed()) return std::string(messages::kCannotReadTemplate) + " " + file.Reason();
     return {};
