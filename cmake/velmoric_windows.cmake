@@ -17,7 +17,7 @@ endfunction()
 # the program took code from; scripts/package-windows makes the notices of the
 # compiler's parts in the packaged programs from it.
 function(velmoric_link_map target)
-  target_link_options(${target} PRIVATE "LINKER:-Map=${CMAKE_CURRENT_BINARY_DIR}/${target}.map")
+  target_link_options(${target} PRIVATE "LINKER:-Map=${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${target}.map")
 endfunction()
 
 # velmoric_windows_program(<target> <sources...>)

@@ -33,7 +33,7 @@ ManifestDPIAware true
 ; program and, unless the user chooses another folder, the drawings go.
 !define WORK_DIR "$DOCUMENTS\${PRODUCT}"
 !define SHORTCUT "$SMPROGRAMS\${PRODUCT}.lnk"
-; The named mutex that velmoric.exe holds while it runs (app/win_main.cpp).
+; The named mutex that velmoric.exe holds while it runs (ui/win32/main.cpp).
 !define RUNNING_MUTEX "Velmoric.Running"
 ; The exit code of a setup or uninstall that stopped because Velmoric was
 ; running (NSIS's own for "aborted by the script").

@@ -12,7 +12,7 @@ namespace velmoric::win32 {
 // Keeps Windows from asking for a disc (the "no disk" box) while it lives;
 // a drive without medium then simply fails. The lists read drives through
 // it wherever the window runs: velmoric.exe quiets the whole process at its
-// start as well (app/win_main.cpp), but the tests, the screenshot tool and
+// start as well (ui/win32/main.cpp), but the tests, the screenshot tool and
 // any other host of the window do not.
 class QuietDriveErrors {
 public:
