@@ -114,7 +114,7 @@ std::string TemplateProblem(const std::string& path) {
         if (got == 0) break;
         more = copier.Feed(std::string_view(block.data(), got));
     }
-    if (file.Failed()) return std::string(messages::kCannotReadTemplate) + " " + file.Reason();
+    if (file.Failed()) return std::string(messages::kCannotReadTemplate) + " " + ReasonText(file.Error());
     return {};
 }
 
@@ -137,6 +137,7 @@ public:
     void Show(const CsvRecord& record) {
         record_ = &record;
         messages.clear();
+        written_ = false;
     }
 
     std::string BoxText(Box box) const override {
@@ -144,11 +145,14 @@ public:
         return column < record_->fields.size() ? record_->fields[column] : std::string();
     }
     std::string FolderPath() const override { return folder_; }
-    void ShowMessage(const std::string& text) override { messages.push_back(text); }
+    void ShowMessage(const Message& message) override {
+        messages.push_back(message.text);
+        written_ = message.kind == MessageKind::Converted;
+    }
     // Each message is one line of the console, with its path whole.
     std::size_t MessagePathWidth() const override { return std::numeric_limits<std::size_t>::max(); }
 
-    bool Written() const { return !messages.empty() && messages.back() == messages::kConverted; }
+    bool Written() const { return written_; }
 
     std::vector<std::string> messages;
 
@@ -156,6 +160,7 @@ private:
     const HeaderMatch& header_;
     const std::string folder_;
     const CsvRecord* record_ = nullptr;
+    bool written_ = false;
 };
 
 }  // namespace
