@@ -11,11 +11,31 @@ namespace {
 
 HANDLE Handle(const FileHandle& file) { return reinterpret_cast<HANDLE>(file.Get()); }
 
+// A device, by the path's own form: the device space ("\\.\") or a
+// device's name as the last part (CON, NUL, COM1... with any extension).
+// Opening one is no test: a console may not open for reading at all.
+bool NamesDevice(std::string_view path) {
+    if (path.starts_with("\\\\.\\") || path.starts_with("//./")) return true;
+    const std::size_t slash = path.find_last_of("\\/:");
+    std::string name(path.substr(slash == std::string_view::npos ? 0 : slash + 1));
+    name = name.substr(0, name.find('.'));
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    for (char& c : name) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    if (name == "CON" || name == "PRN" || name == "AUX" || name == "NUL" || name == "CONIN$" || name == "CONOUT$") {
+        return true;
+    }
+    return name.size() == 4 && (name.starts_with("COM") || name.starts_with("LPT")) && name[3] >= '1' &&
+           name[3] <= '9';
+}
+
 }  // namespace
 
 ListHandle::Opened ListHandle::Open(std::string_view utf8Path) {
     file_.Reset();
     reason_.clear();
+    if (NamesDevice(utf8Path)) return Opened::NotAFile;
     // The extended-length form, so that a long path is no failure.
     const std::wstring path = Utf8ToWide(ExtendedLengthPath(utf8Path));
     const DWORD attributes = GetFileAttributesW(path.c_str());
