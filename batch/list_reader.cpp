@@ -224,7 +224,7 @@ std::string ListReader::Refusal(const CsvRecord& record, const std::vector<std::
         if (box == Box::FileName) continue;
         const CellNumber number = ReadCellNumber(cell);
         if (number.kind == CellNumber::Kind::NotNumber) {
-            return texts::NotANumber(texts::Visible(name), cell, number.thousands, number.exponent);
+            return texts::NotANumber(texts::Visible(name), cell, number.thousands, number.exponent, separator_ == ';');
         }
     }
     return {};

@@ -82,8 +82,11 @@ inline std::string ClosestRepeats(std::size_t row, std::string_view names) {
 }
 
 // Why a row is not drawn (after its number).
-inline std::string NotANumber(std::string_view column, std::string_view cell, bool thousands, bool exponent) {
+// In a list separated by semicolons, a comma in a number is a decimal comma.
+inline std::string NotANumber(std::string_view column, std::string_view cell, bool thousands, bool exponent,
+                              bool decimalComma = false) {
     std::string text = std::string(column) + "「" + Visible(cell) + "」は数値として読めません。";
+    if (thousands && decimalComma) return text + "小数点にはピリオド（.）を使い、桁区切りを使わない書式で保存してください。";
     if (thousands) return text + "桁区切り（,）を使わない書式で保存してください。";
     if (exponent) return text + "指数（E）を使わない書式で保存してください（列の幅が狭いと指数になります）。";
     return text + "数値だけを書いてください（後ろに mm は付けられます）。";

@@ -159,6 +159,13 @@ TEST(ListReaderTest, RefusesARowRatherThanGuess) {
         });
     }
 
+    // A list separated by semicolons comes from a system with decimal commas.
+    BothWays("name;pitch;small_diameter;large_diameter;blade_length\r\nA;3;1,5;2;4\r\n", [&](const Read& read) {
+        ASSERT_EQ(read.rows.size(), 1u);
+        EXPECT_EQ(read.rows[0].refusal,
+                  "small_diameter「1,5」は数値として読めません。小数点にはピリオド（.）を使い、桁区切りを使わない書式で保存してください。");
+    });
+
     // Allowed: empty cells beyond the names, blanks and "mm" around a number;
     // an empty dimension is the window's to refuse.
     BothWays(kHeader + "a, 100 ,300mm,　２００,,,\r\n", [&](const Read& read) {
