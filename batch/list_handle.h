@@ -2,8 +2,8 @@
 // only, and read from the start twice (once to learn its encoding). A FIFO,
 // a device, a folder or a socket is refused at once, without a wait; so is
 // the program's own standard input named as a file (/dev/stdin, /dev/fd/0,
-// /proc/self/fd/0), whatever it comes from, since the drawings go beside
-// the list the path names. list_handle_posix.cpp and list_handle_win32.cpp
+// /proc/self/fd/0, also through a link), whatever it comes from, since the
+// drawings go beside the list the path names; and anything else in /proc. list_handle_posix.cpp and list_handle_win32.cpp
 // hold the system calls.
 #pragma once
 

@@ -16,10 +16,12 @@ int Descriptor(const FileHandle& file) { return static_cast<int>(file.Get()); }
 
 // The system's views of open files: a path through them names whatever the
 // program or another holds open (its standard input among them), not a file
-// in a folder.
+// in a folder. The rest of /dev (/dev/shm among it) is taken as any folder:
+// its devices are refused once opened.
 bool IsOpenFilesView(const std::filesystem::path& path) {
     const std::string text = path.lexically_normal().string();
-    return text == "/dev" || text.starts_with("/dev/") || text == "/proc" || text.starts_with("/proc/");
+    return text == "/dev/stdin" || text == "/dev/stdout" || text == "/dev/stderr" || text.starts_with("/dev/fd/") ||
+           text == "/proc" || text.starts_with("/proc/");
 }
 
 // Whether the path, or a link it leads through by its last part, lies in

@@ -247,6 +247,7 @@ TEST_F(ListFileTest, OnlyAnOrdinaryFileIsAList) {
     // /dev. A link to it is no way round.
     paths.push_back("/dev/stdin");
     paths.push_back("/proc/self/fd/0");
+    paths.push_back("/dev/fd/0");
     std::filesystem::create_symlink("/dev/stdin", dir / "input.csv");
     paths.push_back((dir / "input.csv").string());
 #endif
@@ -261,6 +262,13 @@ TEST_F(ListFileTest, OnlyAnOrdinaryFileIsAList) {
     WriteBytes(dir / "real.csv", "name\r\n");
     std::filesystem::create_symlink("real.csv", dir / "link.csv");
     EXPECT_TRUE(list.Open((dir / "link.csv").string())) << list.Reason();
+    // A file in /dev/shm, a folder of files in memory, is a file.
+    if (std::error_code error; std::filesystem::is_directory("/dev/shm", error)) {
+        const std::filesystem::path shm = "/dev/shm" / dir.path().filename();
+        WriteBytes(shm, "name\r\n");
+        EXPECT_TRUE(list.Open(shm.string())) << list.Reason();
+        std::filesystem::remove(shm, error);
+    }
 #endif
 }
 
