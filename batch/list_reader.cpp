@@ -32,14 +32,6 @@ private:
     bool given_ = false;
 };
 
-// A row of names as the header search saw it.
-struct Candidate {
-    std::size_t row = 0;  // 0: none
-    char separator = ',';
-    HeaderMatch match;
-    std::size_t Shortfall() const { return match.missing.size() + match.repeated.size(); }
-};
-
 std::vector<std::string> Cells(std::vector<std::string>& fields) {
     std::vector<std::string> cells;
     cells.reserve(fields.size());
@@ -100,24 +92,28 @@ bool ListReader::Start(TextSource& text, std::string_view where) {
     replay_ = Replay();
     replay_.rest = &text;
     // The header is looked for in the first rows' text, held for a moment:
-    // twice the longest row at most.
-    for (std::string piece; replay_.start.size() < 2 * mostRowBytes_;) {
-        if (!text.Next(piece)) {
-            replay_.restEnded = true;
-            break;
+    // a block, or more where the first 20 rows are longer, up to twice the
+    // longest row.
+    const std::size_t most = 2 * mostRowBytes_;
+    std::size_t hold = std::min<std::size_t>(64 * 1024, most);
+    HeaderSearch search;
+    for (;;) {
+        for (std::string piece; !replay_.restEnded && replay_.start.size() < hold;) {
+            if (text.Next(piece)) {
+                replay_.start += piece;
+            } else {
+                replay_.restEnded = true;
+            }
         }
-        replay_.start += piece;
+        search = SearchHeader();
+        if (!search.cut || replay_.restEnded || replay_.start.size() >= most) break;
+        hold = std::min(2 * hold, most);
     }
-    return FindHeader();
+    return TakeHeader(search);
 }
 
-bool ListReader::FindHeader() {
-    Candidate found;
-    Candidate closest;
-    bool text = false;  // a row that is not blank
-    bool stopped = false;
-    CsvReader::Stop stop = CsvReader::Stop::None;
-    std::size_t stopRow = 0;
+ListReader::HeaderSearch ListReader::SearchHeader() const {
+    HeaderSearch search;
     for (const char separator : kSeparators) {
         Whole whole(replay_.start);
         CsvReader reader(whole, separator, mostRowBytes_);
@@ -126,16 +122,20 @@ bool ListReader::FindHeader() {
         for (bool have = reader.Next(record); have && record.row <= kHeaderRows; std::swap(record, next)) {
             const bool haveNext = reader.Next(next);
             // A row that the held text cuts short is not looked at.
-            if (!haveNext && !replay_.restEnded && reader.Stopped() == CsvReader::Stop::None) break;
+            if (!haveNext && !replay_.restEnded && reader.Stopped() == CsvReader::Stop::None) {
+                search.cut = true;
+                break;
+            }
             if (!record.Blank()) {
-                if (separator == kSeparators[0]) text = true;
-                Candidate candidate{record.row, separator, MatchHeader(Cells(record.fields))};
+                if (separator == kSeparators[0]) search.text = true;
+                NamesRow candidate{record.row, separator, MatchHeader(Cells(record.fields))};
                 if (candidate.match.Complete()) {
-                    if (found.row == 0 || candidate.row < found.row) found = std::move(candidate);
+                    if (search.found.row == 0 || candidate.row < search.found.row) search.found = std::move(candidate);
                     break;
                 }
                 // Only a row that names a column comes close.
                 const bool namesOne = candidate.match.missing.size() < kColumns;
+                NamesRow& closest = search.closest;
                 if (namesOne && (closest.row == 0 || candidate.Shortfall() < closest.Shortfall() ||
                                  (candidate.Shortfall() == closest.Shortfall() && candidate.row < closest.row))) {
                     closest = std::move(candidate);
@@ -143,18 +143,24 @@ bool ListReader::FindHeader() {
             }
             have = haveNext;
         }
-        if (reader.Stopped() != CsvReader::Stop::None && (!stopped || reader.StoppedRow() < stopRow)) {
-            stopped = true;
-            stop = reader.Stopped();
-            stopRow = reader.StoppedRow();
+        if (reader.Stopped() != CsvReader::Stop::None &&
+            (search.stop == CsvReader::Stop::None || reader.StoppedRow() < search.stopRow)) {
+            search.stop = reader.Stopped();
+            search.stopRow = reader.StoppedRow();
         }
     }
+    return search;
+}
 
+bool ListReader::TakeHeader(const HeaderSearch& search) {
+    const NamesRow& found = search.found;
+    const NamesRow& closest = search.closest;
     if (found.row == 0) {
-        if (stopped && (closest.row == 0 || stopRow <= kHeaderRows)) {
-            return Stop(stop == CsvReader::Stop::Nul ? texts::NulInRow(stopRow) : texts::RowTooLong(stopRow));
+        if (search.stop != CsvReader::Stop::None && (closest.row == 0 || search.stopRow <= kHeaderRows)) {
+            return Stop(search.stop == CsvReader::Stop::Nul ? texts::NulInRow(search.stopRow)
+                                                            : texts::RowTooLong(search.stopRow));
         }
-        if (!text) return Stop(std::string(texts::kNoHeader));
+        if (!search.text) return Stop(std::string(texts::kNoHeader));
         if (closest.row == 0) return Stop(texts::NoHeaderRow(kHeaderRows));
         std::string message = texts::NoHeaderRow(kHeaderRows);
         if (!closest.match.missing.empty()) {

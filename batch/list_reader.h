@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,7 +85,24 @@ private:
         bool Next(std::string& piece) override;
     };
 
-    bool FindHeader();
+    // A row of names as the header search saw it.
+    struct NamesRow {
+        std::size_t row = 0;  // 0: none
+        char separator = ',';
+        HeaderMatch match;
+        std::size_t Shortfall() const { return match.missing.size() + match.repeated.size(); }
+    };
+    struct HeaderSearch {
+        NamesRow found;    // the first row that names all five
+        NamesRow closest;  // else the one that came closest
+        bool text = false;  // a row that is not blank
+        bool cut = false;   // the held text ended within the first rows
+        CsvReader::Stop stop = CsvReader::Stop::None;
+        std::size_t stopRow = 0;
+    };
+
+    HeaderSearch SearchHeader() const;
+    bool TakeHeader(const HeaderSearch& search);
     bool Stop(std::string message);
     std::string Refusal(const CsvRecord& record, const std::vector<std::string>& cells) const;
 

@@ -107,6 +107,13 @@ TEST(ListReaderTest, FindsTheColumnNamesAndTheSeparator) {
              return text + kHeader + "a,1,2,3,4\r\n";
          }(),
          ',', "1–19行目: 列の名前の行ではないので読み飛ばしました", {}, {{21, {"a", "1", "2", "3", "4"}}}},
+        {"title rows longer than a block of the list",
+         [] {
+             std::string text;
+             for (int row = 1; row <= 19; ++row) text += std::string(8000, 't') + "\r\n";
+             return text + kHeader + "a,1,2,3,4\r\n";
+         }(),
+         ',', "1–19行目: 列の名前の行ではないので読み飛ばしました", {}, {{21, {"a", "1", "2", "3", "4"}}}},
         {"=\"0123\" is its text, short rows have empty cells, blank rows are skipped",
          kHeader + "=\"0123\",=\"100\",2\r\n\r\n,,,,\r\nb,1,2,3,4,,\r\n", ',', "", {},
          {{2, {"0123", "100", "2", "", ""}}, {5, {"b", "1", "2", "3", "4"}}}},
