@@ -42,9 +42,15 @@ private:
     std::size_t at_ = 0;
 };
 
-std::optional<double> FromAscii(std::string number) {
-    if (number.starts_with('-') && number.size() > 1 && number[1] == '.') number.insert(1, "0");
-    if (number.starts_with('.')) number.insert(0, "0");
+std::optional<double> FromAscii(std::string_view ascii) {
+    // from_chars takes no bare point at either end.
+    std::string number;
+    if (ascii.starts_with('-')) {
+        number += '-';
+        ascii.remove_prefix(1);
+    }
+    if (ascii.starts_with('.')) number += '0';
+    number += ascii;
     if (number.ends_with('.')) number.pop_back();
     double value = 0;
     const auto [end, error] =

@@ -1,6 +1,7 @@
 #include <charconv>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -12,11 +13,15 @@ namespace {
 
 using Kind = CellNumber::Kind;
 
-std::optional<double> FromAscii(const std::string& ascii) {
-    std::string number = ascii;
-    // from_chars takes neither a leading "+" nor a bare point at an end.
-    if (number.starts_with('-') && number.size() > 1 && number[1] == '.') number.insert(1, "0");
-    if (number.starts_with('.')) number.insert(0, "0");
+std::optional<double> FromAscii(std::string_view ascii) {
+    // from_chars takes no bare point at either end.
+    std::string number;
+    if (ascii.starts_with('-')) {
+        number += '-';
+        ascii.remove_prefix(1);
+    }
+    if (ascii.starts_with('.')) number += '0';
+    number += ascii;
     if (number.ends_with('.')) number.pop_back();
     double value = 0;
     const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value,
