@@ -105,24 +105,26 @@ bool ListReader::Start(TextSource& text, std::string_view where) {
                 replay_.restEnded = true;
             }
         }
-        search = SearchHeader();
-        if (!search.cut || replay_.restEnded || replay_.start.size() >= most) break;
+        // The first hold bytes only, however the pieces fell.
+        const bool ended = replay_.restEnded && replay_.start.size() <= hold;
+        search = SearchHeader(std::string_view(replay_.start).substr(0, hold), ended);
+        if (!search.cut || ended || hold >= most) break;
         hold = std::min(2 * hold, most);
     }
     return TakeHeader(search);
 }
 
-ListReader::HeaderSearch ListReader::SearchHeader() const {
+ListReader::HeaderSearch ListReader::SearchHeader(std::string_view text, bool ended) const {
     HeaderSearch search;
     for (const char separator : kSeparators) {
-        Whole whole(replay_.start);
+        Whole whole(text);
         CsvReader reader(whole, separator, mostRowBytes_);
         CsvRecord record;
         CsvRecord next;
         for (bool have = reader.Next(record); have && record.row <= kHeaderRows; std::swap(record, next)) {
             const bool haveNext = reader.Next(next);
             // A row that the held text cuts short is not looked at.
-            if (!haveNext && !replay_.restEnded && reader.Stopped() == CsvReader::Stop::None) {
+            if (!haveNext && !ended && reader.Stopped() == CsvReader::Stop::None) {
                 search.cut = true;
                 break;
             }

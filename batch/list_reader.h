@@ -101,7 +101,8 @@ private:
         std::size_t stopRow = 0;
     };
 
-    HeaderSearch SearchHeader() const;
+    // Looks in text, the start of the list (all of it where ended).
+    HeaderSearch SearchHeader(std::string_view text, bool ended) const;
     bool TakeHeader(const HeaderSearch& search);
     bool Stop(std::string message);
     std::string Refusal(const CsvRecord& record, const std::vector<std::string>& cells) const;

@@ -232,6 +232,19 @@ TEST(ListReaderTest, SaysWhichRowCameClosestToTheNames) {
             EXPECT_TRUE(read.rows.empty());
         });
     }
+
+    // The names are looked for within twice the longest row (here 64
+    // bytes), however the text comes.
+    const std::string names = "name,small_diameter,large_diameter,pitch,blade_length\r\n";
+    BothWays(
+        std::string(40, 't') + "\r\n" + names, [](const Read& read) { EXPECT_TRUE(read.opened) << read.problem; }, 64);
+    BothWays(
+        std::string(40, 't') + "\r\n" + std::string(40, 't') + "\r\n" + names,
+        [&](const Read& read) {
+            EXPECT_FALSE(read.opened);
+            EXPECT_EQ(read.problem, none + " list.csv");
+        },
+        64);
 }
 
 TEST(ListReaderTest, ShowsControlCharactersAndCutsLongCells) {
