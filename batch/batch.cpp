@@ -9,11 +9,9 @@
 
 #include "batch_texts.h"
 #include "convert.h"
-#include "csv_reader.h"
 #include "file.h"
 #include "file_identity.h"
-#include "header.h"
-#include "list_file.h"
+#include "list_reader.h"
 #include "template_copy.h"
 #include "user_texts.h"
 #include "written_drawings.h"
@@ -132,18 +130,15 @@ std::string OnOneLine(const std::vector<std::string>& messages) {
 // row's fields, the run's folder, and its messages kept.
 class RowWindow final : public ConvertWindow {
 public:
-    RowWindow(const HeaderMatch& header, std::string folder) : header_(header), folder_(std::move(folder)) {}
+    explicit RowWindow(std::string folder) : folder_(std::move(folder)) {}
 
-    void Show(const CsvRecord& record) {
+    void Show(const ListRow& record) {
         record_ = &record;
         messages.clear();
         written_ = false;
     }
 
-    std::string BoxText(Box box) const override {
-        const std::size_t column = header_.ColumnOf(box);
-        return column < record_->fields.size() ? record_->fields[column] : std::string();
-    }
+    std::string BoxText(Box box) const override { return record_->boxes[static_cast<std::size_t>(box)]; }
     std::string FolderPath() const override { return folder_; }
     void ShowMessage(const Message& message) override {
         messages.push_back(message.text);
@@ -157,9 +152,8 @@ public:
     std::vector<std::string> messages;
 
 private:
-    const HeaderMatch& header_;
     const std::string folder_;
-    const CsvRecord* record_ = nullptr;
+    const ListRow* record_ = nullptr;
     bool written_ = false;
 };
 
@@ -205,32 +199,12 @@ int Run(const std::vector<std::string>& args, Output& out) {
         return kCannotRun;
     }
 
-    ListFile listFile;
-    if (!listFile.Open(Utf8(list))) {
-        out.Error(listFile.Reason());
+    ListReader listReader;
+    if (!listReader.Open(Utf8(list))) {
+        out.Error(listReader.Problem());
         return kCannotRun;
     }
-    CsvReader reader(listFile);
-    CsvRecord record;
-    bool header = false;
-    while (!header && reader.Next(record)) header = !record.Blank();
-    if (listFile.Failed()) {
-        out.Error(listFile.Reason());
-        return kCannotRun;
-    }
-    if (!header) {
-        out.Error(std::string(texts::kNoHeader) + " " + Utf8(list));
-        return kCannotRun;
-    }
-    const HeaderMatch columns = MatchHeader(record.fields);
-    if (!columns.missing.empty()) {
-        out.Error(texts::MissingColumns(ColumnList(columns.missing)));
-        return kCannotRun;
-    }
-    if (!columns.repeated.empty()) {
-        out.Error(texts::RepeatedColumns(ColumnList(columns.repeated)));
-        return kCannotRun;
-    }
+    if (!listReader.SkippedNote().empty()) out.Line(listReader.SkippedNote());
 
     const std::string folder = Utf8(options.folder.empty() ? listFolder : Absolute(options.folder));
     if (std::error_code error; !fs::is_directory(PathFromUtf8(folder), error)) {
@@ -238,16 +212,17 @@ int Run(const std::vector<std::string>& args, Output& out) {
         return kCannotRun;
     }
 
-    WrittenDrawings drawings(listFile.MostRows());
-    RowWindow window(columns, folder);
+    WrittenDrawings drawings(listReader.MostRows());
+    RowWindow window(folder);
     std::size_t written = 0;
     std::size_t failed = 0;
-    while (reader.Next(record)) {
-        if (record.Blank()) continue;
-        if (record.unclosedQuote) {
+    ListRow record;
+    while (listReader.Next(record)) {
+        // Refused as the list gives it: nothing is drawn.
+        if (!record.refusal.empty()) {
             ++failed;
-            out.Line(texts::RowLine(record.row, texts::kUnclosedQuote));
-            break;
+            out.Line(texts::RowLine(record.row, record.refusal));
+            continue;
         }
         window.Show(record);
         // The drawing that stands at the row's path now, if any.
@@ -272,8 +247,8 @@ int Run(const std::vector<std::string>& args, Output& out) {
         }
         out.Line(texts::RowLine(record.row, line));
     }
-    if (listFile.Failed()) {
-        out.Error(listFile.Reason());
+    if (listReader.Failed()) {
+        out.Error(listReader.Problem());
         return kCannotRun;
     }
     out.Line(texts::Summary(written, failed));

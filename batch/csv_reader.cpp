@@ -23,15 +23,21 @@ bool CsvReader::Refill() {
 }
 
 int CsvReader::Get() {
-    if (at_ == piece_.size() && !Refill()) return -1;
-    return static_cast<unsigned char>(piece_[at_++]);
+    if (stop_ != Stop::None || (at_ == piece_.size() && !Refill())) return -1;
+    const auto c = static_cast<unsigned char>(piece_[at_++]);
+    if (c == 0 || ++rowBytes_ > mostRowBytes_) {
+        stop_ = c == 0 ? Stop::Nul : Stop::TooLong;
+        stoppedRow_ = row_ - 1;
+        ended_ = true;
+        return -1;
+    }
+    return c;
 }
 
 bool CsvReader::Take(char c) {
-    if (at_ == piece_.size() && !Refill()) return false;
+    if (stop_ != Stop::None || (at_ == piece_.size() && !Refill())) return false;
     if (piece_[at_] != c) return false;
-    ++at_;
-    return true;
+    return Get() >= 0;
 }
 
 // The separators and quotes are ASCII, so the UTF-8 text is read byte by
@@ -39,9 +45,14 @@ bool CsvReader::Take(char c) {
 bool CsvReader::Next(CsvRecord& record) {
     record.fields.clear();
     record.unclosedQuote = false;
+    rowBytes_ = 0;
+    ++row_;
     int c = Get();
-    if (c < 0) return false;
-    record.row = row_++;
+    if (c < 0) {
+        --row_;
+        return false;
+    }
+    record.row = row_ - 1;
     std::string field;
     for (;;) {
         // c is the first character of a field, or -1 at the end.
@@ -49,6 +60,7 @@ bool CsvReader::Next(CsvRecord& record) {
             for (;;) {
                 c = Get();
                 if (c < 0) {
+                    if (stop_ != Stop::None) return false;
                     record.unclosedQuote = true;
                     record.fields.push_back(std::move(field));
                     return true;
@@ -66,18 +78,19 @@ bool CsvReader::Next(CsvRecord& record) {
             // Text after the closing quote belongs to the field, as Excel
             // reads it.
         }
-        while (c >= 0 && c != ',' && c != '\r' && c != '\n') {
+        while (c >= 0 && c != separator_ && c != '\r' && c != '\n') {
             field += static_cast<char>(c);
             c = Get();
         }
+        if (stop_ != Stop::None) return false;
         record.fields.push_back(std::move(field));
         field.clear();
-        if (c == ',') {
+        if (c == separator_) {
             c = Get();
             continue;
         }
         if (c == '\r') Take('\n');
-        return true;
+        return stop_ == Stop::None;
     }
 }
 

@@ -1,7 +1,9 @@
 // Reading a CSV list as Excel writes it (RFC 4180): fields separated by
-// commas, a field in double quotes may hold commas, line breaks and quotes
+// commas (or by tabs or semicolons, given), a field in double quotes may hold commas, line breaks and quotes
 // (doubled), and a row ends at CR LF, at a LF or at a CR. The text comes in
-// pieces from a TextSource, so a list is never held whole.
+// pieces from a TextSource, so a list is never held whole; nor is a row
+// past a limit (1 MiB), and a NUL character is no text: the reading stops
+// at such a row.
 #pragma once
 
 #include <cstddef>
@@ -36,10 +38,21 @@ struct CsvRecord {
 
 class CsvReader {
 public:
-    explicit CsvReader(TextSource& source) : source_(source) {}
+    static constexpr std::size_t kMostRowBytes = std::size_t{1} << 20;
 
-    // Reads the next row into record; false when there is none.
+    // Why the reading stopped before the end of the text.
+    enum class Stop { None, Nul, TooLong };
+
+    explicit CsvReader(TextSource& source, char separator = ',', std::size_t mostRowBytes = kMostRowBytes)
+        : source_(source), separator_(separator), mostRowBytes_(mostRowBytes) {}
+
+    // Reads the next row into record; false when there is none, or when the
+    // reading stopped at a row (Stopped()).
     bool Next(CsvRecord& record);
+
+    Stop Stopped() const { return stop_; }
+    // The row it stopped at.
+    std::size_t StoppedRow() const { return stoppedRow_; }
 
 private:
     // The next character, or -1 at the end of the text.
@@ -49,6 +62,11 @@ private:
     bool Refill();
 
     TextSource& source_;
+    const char separator_;
+    const std::size_t mostRowBytes_;
+    std::size_t rowBytes_ = 0;
+    Stop stop_ = Stop::None;
+    std::size_t stoppedRow_ = 0;
     std::string piece_;
     std::size_t at_ = 0;
     bool ended_ = false;

@@ -1,10 +1,7 @@
 #include "list_file.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "batch_texts.h"
-#include "user_texts.h"
+#include "list_texts.h"
 
 namespace velmoric::batch {
 
@@ -12,20 +9,32 @@ namespace {
 
 constexpr std::size_t kBlock = 64 * 1024;
 
+// Counts the line ends of a text (CR LF, LF or CR), a piece at a time.
+class LineEnds {
+public:
+    void Feed(std::string_view text) {
+        for (const char c : text) {
+            if ((c == '\n' && !afterCr_) || c == '\r') ++count_;
+            afterCr_ = c == '\r';
+        }
+    }
+    std::size_t Count() const { return count_; }
+
+private:
+    std::size_t count_ = 0;
+    bool afterCr_ = false;
+};
+
+bool IsUtf16(ListEncoding encoding) { return encoding == ListEncoding::Utf16Le || encoding == ListEncoding::Utf16Be; }
+
 }  // namespace
 
 bool ListFile::Fail(std::string_view message, std::string_view reason) {
     reason_.assign(message).append(" ").append(path_);
     if (!reason.empty()) reason_.append(" ").append(reason);
+    file_.Close();
+    open_ = false;
     return false;
-}
-
-bool ListFile::Reopen() {
-    atStart_ = true;
-    if (file_.Open(path_)) return true;
-    std::error_code error;
-    if (!std::filesystem::exists(PathFromUtf8(path_), error)) return Fail(texts::kNoList);
-    return Fail(texts::kCannotReadList, ReasonText(file_.Error()));
 }
 
 std::string_view ListFile::ReadBlock() {
@@ -36,50 +45,82 @@ std::string_view ListFile::ReadBlock() {
 bool ListFile::Open(std::string_view utf8Path) {
     path_ = std::string(utf8Path);
     reason_.clear();
-    decoder_.reset();
+    cp932_.reset();
+    utf16_.reset();
+    encoding_ = ListEncoding::Utf8;
     block_.resize(kBlock);
-    if (!Reopen()) return false;
+    atStart_ = true;
+    switch (file_.Open(path_)) {
+        case ListHandle::Opened::Yes:
+            break;
+        case ListHandle::Opened::Missing:
+            return Fail(texts::kNoList);
+        case ListHandle::Opened::NotAFile:
+            return Fail(texts::kNotAFile);
+        case ListHandle::Opened::Failed:
+            return Fail(texts::kCannotReadList, file_.Reason());
+    }
+    open_ = true;
+    if (!Survey()) return false;
+    if (!file_.Rewind()) return Fail(texts::kCannotReadList, file_.Reason());
+    if (encoding_ == ListEncoding::Cp932) cp932_ = std::make_unique<Cp932Decoder>();
+    if (IsUtf16(encoding_)) utf16_ = std::make_unique<Utf16Decoder>(encoding_ == ListEncoding::Utf16Be);
+    return true;
+}
 
-    // The first reading: the byte order mark, whether it is UTF-8, and the
-    // line ends (CR LF, LF or CR; neither byte is part of a character of
-    // code page 932).
+bool ListFile::Survey() {
     Utf8Check utf8;
-    std::size_t lineEnds = 0;
-    bool afterCr = false;
+    LineEnds lineEnds;
+    std::unique_ptr<Utf16Decoder> utf16;
+    std::string text;
     for (bool first = true;; first = false) {
-        const std::string_view bytes = ReadBlock();
-        if (first && bytes.starts_with(kUtf8Bom)) encoding_ = ListEncoding::Utf8WithBom;
-        if (first && (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"))) return Fail(texts::kUtf16List);
-        utf8.Feed(bytes);
-        for (const char c : bytes) {
-            if (c == '\n' && !afterCr) ++lineEnds;
-            if (c == '\r') ++lineEnds;
-            afterCr = c == '\r';
+        std::string_view bytes = ReadBlock();
+        if (bytes.empty()) break;
+        if (first) {
+            if (bytes.starts_with(kUtf8Bom)) {
+                encoding_ = ListEncoding::Utf8WithBom;
+            } else if (bytes.starts_with(kUtf16LeBom) || bytes.starts_with(kUtf16BeBom)) {
+                encoding_ = bytes.starts_with(kUtf16LeBom) ? ListEncoding::Utf16Le : ListEncoding::Utf16Be;
+                utf16 = std::make_unique<Utf16Decoder>(encoding_ == ListEncoding::Utf16Be);
+                bytes.remove_prefix(2);
+            } else if (GuessUtf16(bytes) != Utf16Guess::No) {
+                return Fail(texts::kUtf16WithoutMark);
+            }
         }
-        if (bytes.size() < block_.size()) break;
+        if (utf16) {
+            text.clear();
+            if (!utf16->Decode(bytes, text)) return Fail(texts::kBadUtf16);
+            lineEnds.Feed(text);
+        } else {
+            // Neither CR nor LF is a byte of a longer character, in UTF-8
+            // or in code page 932.
+            utf8.Feed(bytes);
+            lineEnds.Feed(bytes);
+        }
     }
-    if (file_.Failed()) return Fail(texts::kCannotReadList, ReasonText(file_.Error()));
-    mostRows_ = lineEnds + 1;
-    if (encoding_ == ListEncoding::Utf8WithBom || utf8.Valid()) {
-        if (encoding_ != ListEncoding::Utf8WithBom) encoding_ = ListEncoding::Utf8;
-        return Reopen();
-    }
-
-    // Not UTF-8: it must be code page 932 throughout, or no row is read.
+    if (file_.Failed()) return Fail(texts::kCannotReadList, file_.Reason());
+    mostRows_ = lineEnds.Count() + 1;
+    if (utf16) return utf16->Complete() || Fail(texts::kBadUtf16);
+    if (utf8.Valid()) return true;
+    if (encoding_ == ListEncoding::Utf8WithBom) return Fail(texts::kBadUtf8WithMark);
     encoding_ = ListEncoding::Cp932;
-    if (!Reopen()) return false;
+    return CheckCp932();
+}
+
+// Not UTF-8: it must be code page 932 throughout, or no row is read.
+bool ListFile::CheckCp932() {
+    if (!file_.Rewind()) return Fail(texts::kCannotReadList, file_.Reason());
     Cp932Decoder check;
     std::string text;
     for (;;) {
         const std::string_view bytes = ReadBlock();
+        if (bytes.empty()) break;
         text.clear();
         if (!check.Decode(bytes, text)) return Fail(texts::kUnknownEncoding);
-        if (bytes.size() < block_.size()) break;
     }
-    if (file_.Failed()) return Fail(texts::kCannotReadList, ReasonText(file_.Error()));
+    if (file_.Failed()) return Fail(texts::kCannotReadList, file_.Reason());
     if (!check.Complete()) return Fail(texts::kUnknownEncoding);
-    decoder_ = std::make_unique<Cp932Decoder>();
-    return Reopen();
+    return true;
 }
 
 bool ListFile::Next(std::string& piece) {
@@ -87,23 +128,29 @@ bool ListFile::Next(std::string& piece) {
     // A block may end in the first byte of a character, which gives no text
     // until the next block.
     while (piece.empty()) {
-        if (Failed() || !file_.IsOpen()) return false;
+        if (Failed() || !open_) return false;
         std::string_view bytes = ReadBlock();
         if (bytes.empty()) {
-            if (file_.Failed()) Fail(texts::kCannotReadList, ReasonText(file_.Error()));
+            if (file_.Failed()) Fail(texts::kCannotReadList, file_.Reason());
             file_.Close();
+            open_ = false;
             return false;
         }
-        if (atStart_ && encoding_ == ListEncoding::Utf8WithBom && bytes.starts_with(kUtf8Bom)) {
-            bytes.remove_prefix(kUtf8Bom.size());
+        if (atStart_) {
+            if (encoding_ == ListEncoding::Utf8WithBom && bytes.starts_with(kUtf8Bom)) bytes.remove_prefix(kUtf8Bom.size());
+            if (IsUtf16(encoding_) && bytes.size() >= 2) bytes.remove_prefix(2);
         }
         atStart_ = false;
-        if (!decoder_) {
+        bool decoded = true;
+        if (cp932_) {
+            decoded = cp932_->Decode(bytes, piece);
+        } else if (utf16_) {
+            decoded = utf16_->Decode(bytes, piece);
+        } else {
             piece.assign(bytes);
-        } else if (!decoder_->Decode(bytes, piece)) {
-            Fail(texts::kUnknownEncoding);
-            return false;
         }
+        // The list changed since it was surveyed.
+        if (!decoded) return Fail(texts::kUnknownEncoding);
     }
     return true;
 }

@@ -1,6 +1,7 @@
-// The list file: read through once to find its encoding (encoding.h) and
-// how many rows it can have, then read again as UTF-8 text, a block at a
-// time, so that no more than a block of it is held at once.
+// The list file: opened once, as an ordinary file only (list_handle.h), read
+// through once to find its encoding (encoding.h) and how many rows it can
+// have, then read again from the start as UTF-8 text, a block at a time, so
+// that no more than a block of it is held at once.
 #pragma once
 
 #include <cstddef>
@@ -11,14 +12,14 @@
 
 #include "csv_reader.h"
 #include "encoding.h"
-#include "file.h"
+#include "list_handle.h"
 
 namespace velmoric::batch {
 
 class ListFile final : public TextSource {
 public:
-    // False, with Reason(), when the list is not there, cannot be read or
-    // is in an encoding that is not taken.
+    // False, with Reason(), when the list is not there, is not an ordinary
+    // file, cannot be read or is in an encoding that is not taken.
     bool Open(std::string_view utf8Path);
     ListEncoding Encoding() const { return encoding_; }
     // At least as many as the rows of the list.
@@ -34,16 +35,20 @@ public:
     const std::string& Reason() const { return reason_; }
 
 private:
-    bool Reopen();
     // Reads the next block; its bytes, or none at the end.
     std::string_view ReadBlock();
+    // The first reading: the encoding and the line ends.
+    bool Survey();
+    bool CheckCp932();
     bool Fail(std::string_view message, std::string_view reason = {});
 
     std::string path_;
-    InputFile file_;
+    ListHandle file_;
+    bool open_ = false;
     std::vector<char> block_;
     ListEncoding encoding_ = ListEncoding::Utf8;
-    std::unique_ptr<Cp932Decoder> decoder_;
+    std::unique_ptr<Cp932Decoder> cp932_;
+    std::unique_ptr<Utf16Decoder> utf16_;
     bool atStart_ = true;
     std::size_t mostRows_ = 0;
     std::string reason_;

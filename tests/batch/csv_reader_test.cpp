@@ -9,6 +9,8 @@
 namespace velmoric::batch {
 namespace {
 
+using namespace std::string_literals;
+
 struct Row {
     std::size_t row;
     std::vector<std::string> fields;
@@ -67,6 +69,60 @@ TEST(CsvReaderTest, ReadsListsAsExcelWritesThem) {
         for (const std::size_t pieceSize : {c.text.size() + 1, std::size_t{1}, std::size_t{2}}) {
             SCOPED_TRACE(pieceSize);
             EXPECT_EQ(ReadAll(c.text, pieceSize), c.rows);
+        }
+    }
+}
+
+TEST(CsvReaderTest, ReadsTabsAndSemicolonsWhenTold) {
+    for (const std::size_t pieceSize : {std::size_t{100}, std::size_t{1}}) {
+        SCOPED_TRACE(pieceSize);
+        fixtures::StringSource tabs("a\tb,c\t\"d\te\"\r\n;\t\n", pieceSize);
+        CsvReader tabReader(tabs, '\t');
+        CsvRecord record;
+        ASSERT_TRUE(tabReader.Next(record));
+        EXPECT_EQ(record.fields, (std::vector<std::string>{"a", "b,c", "d\te"}));
+        ASSERT_TRUE(tabReader.Next(record));
+        EXPECT_EQ(record.fields, (std::vector<std::string>{";", ""}));
+        EXPECT_FALSE(tabReader.Next(record));
+
+        fixtures::StringSource semicolons("a;\"b;c\";1,5\n", pieceSize);
+        CsvReader semicolonReader(semicolons, ';');
+        ASSERT_TRUE(semicolonReader.Next(record));
+        EXPECT_EQ(record.fields, (std::vector<std::string>{"a", "b;c", "1,5"}));
+    }
+}
+
+// The reading stops at a NUL, or at a row past the limit, quoted or not:
+// nothing after it is read, and a row after it is never given.
+TEST(CsvReaderTest, StopsAtANulOrARowPastTheLimit) {
+    struct Case {
+        const char* what;
+        std::string text;
+        CsvReader::Stop stop;
+        std::size_t rows;  // given before the stop
+        std::size_t row;   // where it stopped
+    };
+    const Case cases[] = {
+        {"a NUL in a field", "a\r\nb\0c,d\r\ne\r\n"s, CsvReader::Stop::Nul, 1, 2},
+        {"a NUL in a quoted field", "a\r\n\"b\0\"\r\n"s, CsvReader::Stop::Nul, 1, 2},
+        {"a NUL at the start of a row", "a\r\n\0\r\n"s, CsvReader::Stop::Nul, 1, 2},
+        {"a row of 17 bytes", "0123456789,12345\r\nb\r\n", CsvReader::Stop::TooLong, 0, 1},
+        {"a quote left open runs past the limit", "a\r\n\"b\r\n" + std::string(20, 'x'), CsvReader::Stop::TooLong, 1, 2},
+        {"a row of 16 bytes and its line end", "0123456789,1234\r\nb\r\n", CsvReader::Stop::None, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::size_t pieceSize : {c.text.size() + 1, std::size_t{1}}) {
+            SCOPED_TRACE(pieceSize);
+            fixtures::StringSource source(c.text, pieceSize);
+            CsvReader reader(source, ',', 17);
+            CsvRecord record;
+            std::size_t rows = 0;
+            while (reader.Next(record)) ++rows;
+            EXPECT_EQ(rows, c.rows);
+            EXPECT_EQ(reader.Stopped(), c.stop);
+            EXPECT_EQ(reader.StoppedRow(), c.row);
+            EXPECT_FALSE(reader.Next(record));
         }
     }
 }

@@ -1,11 +1,17 @@
+#include <filesystem>
 #include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "batch/batch_texts.h"
 #include "batch/encoding.h"
 #include "batch/list_file.h"
+#include "batch/list_texts.h"
 #include "test_support.h"
 
 namespace velmoric::batch {
@@ -21,6 +27,23 @@ const std::string kCp932 =
     "\x8f\x6f\x97\xcd\x83\x74\x83\x40\x83\x43\x83\x8b\x96\xbc,\x89\x48\x8d\xaa\x82\x50\r\n"
     "\x95\x5c\x83\x5c\x81\x60,\x87\x40\r\n\xb1";
 const std::string kCp932AsUtf8 = "出力ファイル名,羽根１\r\n表ソ～,①\r\nｱ";
+
+// A text in UTF-16, without a mark.
+std::string Utf16(std::u16string_view text, bool bigEnd) {
+    std::string bytes;
+    for (const char16_t unit : text) {
+        const char low = static_cast<char>(unit & 0xFF);
+        const char high = static_cast<char>(unit >> 8);
+        bytes += bigEnd ? high : low;
+        bytes += bigEnd ? low : high;
+    }
+    return bytes;
+}
+
+// name,羽根 / 🔩 (a surrogate pair), as Excel saves "Unicode テキスト" but
+// with commas.
+const std::u16string kUtf16Text = u"name,\u7FBD\u6839\r\n\U0001F529";
+const std::string kUtf16AsUtf8 = "name,羽根\r\n\xF0\x9F\x94\xA9";
 
 TEST(EncodingTest, Utf8IsCheckedWholeAndInPieces) {
     struct Case {
@@ -76,6 +99,57 @@ TEST(EncodingTest, Cp932IsConvertedWholeAndInPieces) {
     EXPECT_FALSE(wrong.Decode("\x81\x20", text));
 }
 
+TEST(EncodingTest, Utf16IsConvertedWholeAndInPieces) {
+    for (const bool bigEnd : {false, true}) {
+        SCOPED_TRACE(bigEnd ? "big end first" : "little end first");
+        const std::string bytes = Utf16(kUtf16Text, bigEnd);
+        Utf16Decoder whole(bigEnd);
+        std::string text;
+        ASSERT_TRUE(whole.Decode(bytes, text));
+        EXPECT_EQ(text, kUtf16AsUtf8);
+        EXPECT_TRUE(whole.Complete());
+
+        // Split within a unit and within a pair.
+        Utf16Decoder pieces(bigEnd);
+        text.clear();
+        for (const char byte : bytes) ASSERT_TRUE(pieces.Decode(std::string(1, byte), text));
+        EXPECT_EQ(text, kUtf16AsUtf8);
+        EXPECT_TRUE(pieces.Complete());
+
+        Utf16Decoder cut(bigEnd);
+        text.clear();
+        ASSERT_TRUE(cut.Decode(bytes.substr(0, bytes.size() - 2), text));
+        EXPECT_FALSE(cut.Complete()) << "a high surrogate without its low one";
+
+        for (const std::u16string wrong : {u"a\xDC00", u"\xD800" u"a"}) {
+            Utf16Decoder unpaired(bigEnd);
+            EXPECT_FALSE(unpaired.Decode(Utf16(wrong, bigEnd), text));
+        }
+    }
+}
+
+TEST(EncodingTest, Utf16WithoutAMarkIsRecognisedByItsZeroBytes) {
+    struct Case {
+        const char* what;
+        std::string start;
+        Utf16Guess guess;
+    };
+    const Case cases[] = {
+        {"little end first", Utf16(u"name,pitch\r\n", false), Utf16Guess::LittleEnd},
+        {"big end first", Utf16(u"name,pitch\r\n", true), Utf16Guess::BigEnd},
+        {"Japanese names, ASCII separators", Utf16(u"\u51FA\u529B,\u76F4\u5F84,\u30D4\u30C3\u30C1\r\n", false),
+         Utf16Guess::LittleEnd},
+        {"UTF-8", "name,羽根\r\n", Utf16Guess::No},
+        {"code page 932", kCp932, Utf16Guess::No},
+        {"a stray NUL in ASCII text", std::string("name,pi\0tch,blade_length\r\n", 27), Utf16Guess::No},
+        {"nothing", "", Utf16Guess::No},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(GuessUtf16(c.start), c.guess);
+    }
+}
+
 // The list file: its encoding, and its text as UTF-8 whatever the encoding,
 // however its blocks fall.
 class ListFileTest : public ::testing::Test {
@@ -101,9 +175,11 @@ TEST_F(ListFileTest, FindsTheEncodingByTheMarkThenByUtf8) {
     EXPECT_EQ(list.Encoding(), ListEncoding::Utf8WithBom);
     EXPECT_EQ(ReadText(kCp932), kCp932AsUtf8);
     EXPECT_EQ(list.Encoding(), ListEncoding::Cp932);
-    // With the mark, the list is UTF-8 even where it is not valid.
-    EXPECT_EQ(ReadText("\xEF\xBB\xBF\x95\x5c"), "\x95\x5c");
-    EXPECT_EQ(list.Encoding(), ListEncoding::Utf8WithBom);
+    EXPECT_EQ(ReadText("\xFF\xFE" + Utf16(kUtf16Text, false)), kUtf16AsUtf8);
+    EXPECT_EQ(list.Encoding(), ListEncoding::Utf16Le);
+    EXPECT_EQ(ReadText("\xFE\xFF" + Utf16(kUtf16Text, true)), kUtf16AsUtf8);
+    EXPECT_EQ(list.Encoding(), ListEncoding::Utf16Be);
+    EXPECT_EQ(list.MostRows(), 2u);
 }
 
 TEST_F(ListFileTest, CharactersAcrossTheBlocksAreWhole) {
@@ -115,6 +191,10 @@ TEST_F(ListFileTest, CharactersAcrossTheBlocksAreWhole) {
     EXPECT_EQ(ReadText(ascii + "羽,根"), ascii + "羽,根");
     EXPECT_EQ(list.Encoding(), ListEncoding::Utf8);
     EXPECT_EQ(ReadText("\xEF\xBB\xBF" + ascii + "羽"), ascii + "羽");
+    // After the mark, 32766 units: the pair straddles the blocks.
+    const std::u16string units(32 * 1024 - 2, u'a');
+    EXPECT_EQ(ReadText("\xFF\xFE" + Utf16(units + u"\U0001F529", false)),
+              std::string(units.size(), 'a') + "\xF0\x9F\x94\xA9");
 }
 
 TEST_F(ListFileTest, CountsAtLeastItsRows) {
@@ -133,8 +213,11 @@ TEST_F(ListFileTest, RefusesWhatItCannotRead) {
     };
     const Case cases[] = {
         {"no list", std::nullopt, texts::kNoList},
-        {"UTF-16, little end first", "\xFF\xFEn\0a\0"s, texts::kUtf16List},
-        {"UTF-16, big end first", "\xFE\xFF\0n\0a"s, texts::kUtf16List},
+        {"UTF-16 without a mark", Utf16(u"name,pitch\r\n1,2\r\n", false), texts::kUtf16WithoutMark},
+        {"UTF-16 big end first without a mark", Utf16(u"name,pitch\r\n", true), texts::kUtf16WithoutMark},
+        {"UTF-16 with an unpaired surrogate", "\xFF\xFE" + Utf16(u"name\xD800,", false), texts::kBadUtf16},
+        {"UTF-16 cut in a unit", "\xFE\xFF" + Utf16(u"name", true) + '\0', texts::kBadUtf16},
+        {"UTF-8's mark, then code page 932", "\xEF\xBB\xBF\x95\x5c,\x83\x5c", texts::kBadUtf8WithMark},
         {"neither UTF-8 nor code page 932", "name\r\n\x81\x20", texts::kUnknownEncoding},
         {"a lead byte at the very end", "name\r\n\x81", texts::kUnknownEncoding},
     };
@@ -146,6 +229,47 @@ TEST_F(ListFileTest, RefusesWhatItCannotRead) {
         EXPECT_FALSE(file.Open(path));
         EXPECT_EQ(file.Reason(), std::string(c.message) + " " + path);
     }
+}
+
+// Only an ordinary file is a list: anything else is refused at once, never
+// waited on (a FIFO without a writer would wait for ever).
+TEST_F(ListFileTest, OnlyAnOrdinaryFileIsAList) {
+    std::vector<std::string> paths = {dir.path().string()};
+#ifdef _WIN32
+    paths.push_back("CON");
+    paths.push_back("\\\\.\\NUL");
+#else
+    const std::string fifo = (dir / "fifo.csv").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    paths.push_back(fifo);
+    paths.push_back("/dev/null");
+    // The program's own input, whatever it is: the drawings would go into
+    // /dev. A link to it is no way round.
+    paths.push_back("/dev/stdin");
+    paths.push_back("/proc/self/fd/0");
+    paths.push_back("/dev/fd/0");
+    std::filesystem::create_symlink("/dev/stdin", dir / "input.csv");
+    paths.push_back((dir / "input.csv").string());
+#endif
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        ListFile file;
+        EXPECT_FALSE(file.Open(path));
+        EXPECT_EQ(file.Reason(), std::string(texts::kNotAFile) + " " + path);
+    }
+#ifndef _WIN32
+    // A link to an ordinary file is that file.
+    WriteBytes(dir / "real.csv", "name\r\n");
+    std::filesystem::create_symlink("real.csv", dir / "link.csv");
+    EXPECT_TRUE(list.Open((dir / "link.csv").string())) << list.Reason();
+    // A file in /dev/shm, a folder of files in memory, is a file.
+    if (std::error_code error; std::filesystem::is_directory("/dev/shm", error)) {
+        const std::filesystem::path shm = "/dev/shm" / dir.path().filename();
+        WriteBytes(shm, "name\r\n");
+        EXPECT_TRUE(list.Open(shm.string())) << list.Reason();
+        std::filesystem::remove(shm, error);
+    }
+#endif
 }
 
 }  // namespace

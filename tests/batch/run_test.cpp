@@ -152,18 +152,17 @@ TEST_F(RunTest, ListsOfEveryKind) {
          ",,,,,\r\n"
          "c,\"1,5\",300,200,3000,\"two\r\nlines\"\r\n"
          "d,100,300,200,3000,\n",
-         kEveryRowWritten,
-         {"2行目: 書きました {out}a,b.dxf", "5行目: 書きました {out}c.dxf", "6行目: 書きました {out}d.dxf",
-          "図面 3 枚を書きました。失敗した行: 0"},
+         kSomeRowFailed,
+         {"2行目: 書きました {out}a,b.dxf",
+          "5行目: 直径 (小)「1,5」は数値として読めません。桁区切り（,）を使わない書式で保存してください。",
+          "6行目: 書きました {out}d.dxf", "図面 2 枚を書きました。失敗した行: 1"},
          {},
-         {{"a,b.dxf", {"a,b", "100", "300", "200", "3000"}},
-          {"c.dxf", {"c", "1,5", "300", "200", "3000"}},
-          {"d.dxf", {"d", "100", "300", "200", "3000"}}}},
+         {{"a,b.dxf", {"a,b", "100", "300", "200", "3000"}}, {"d.dxf", {"d", "100", "300", "200", "3000"}}}},
         {"every refusal of the window, and the rows after them go on",
          kHeader + ",100,300,200,3000\r\n"
                    ",,300,,3000\r\n"
                    "zero,0,300,200,3000\r\n"
-                   "pitch,100,300,abc,3000\r\n"
+                   "pitch,100,300,0,3000\r\n"
                    "length,100,300,200,\r\n"
                    "range,100,300,200,6553300\r\n" +
              longFolder + ",100,300,200,3000\r\n"
@@ -202,12 +201,14 @@ TEST_F(RunTest, ListsOfEveryKind) {
          "name,直径(小),直径(大),羽根長さ\r\npart,100,300,3000\r\n",
          kCannotRun,
          {},
-         {"リストの 1 行目に次の列がありません: ピッチ（pitch）"}},
+         {"リストの 20 行目までに、五つの列の名前がそろった行がありません。いちばん近い 1行目には次の列がありません: "
+          "ピッチ（pitch） {out}list.csv"}},
         {"a header that names a column twice",
          "name,直径(小),直径(大),pitch,羽根長さ,ピッチ\r\npart,100,300,200,3000,200\r\n",
          kCannotRun,
          {},
-         {"リストの 1 行目で次の列が 2 回以上あります: ピッチ（pitch）"}},
+         {"リストの 20 行目までに、五つの列の名前がそろった行がありません。いちばん近い 1行目では次の列が 2 回以上あります: "
+          "ピッチ（pitch） {out}list.csv"}},
         {"an empty list", "", kCannotRun, {}, {std::string(texts::kNoHeader) + " {out}list.csv"}},
     };
     for (const Case& c : cases) {

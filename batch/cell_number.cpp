@@ -1,0 +1,120 @@
+#include "cell_number.h"
+
+#include "utf8.h"
+
+namespace velmoric::batch {
+
+namespace {
+
+// The window's blanks and number characters (core/number.cpp): the two
+// rules must see the same characters alike.
+bool IsBlank(char32_t c) { return c == U' ' || c == U'\t' || c == U'\u3000'; }
+
+char NumberCharacter(char32_t c) {
+    if (c >= U'0' && c <= U'9') return static_cast<char>(c);
+    if (c >= U'\uFF10' && c <= U'\uFF19') return static_cast<char>('0' + (c - U'\uFF10'));
+    switch (c) {
+        case U'+':
+        case U'\uFF0B':
+            return '+';
+        case U'-':
+        case U'\uFF0D':
+        case U'\u2212':
+            return '-';
+        case U'.':
+        case U'\uFF0E':
+            return '.';
+        default:
+            return 0;
+    }
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsM(char32_t c) { return c == U'm' || c == U'M' || c == U'\uFF4D' || c == U'\uFF2D'; }
+bool IsComma(char32_t c) { return c == U',' || c == U'\uFF0C'; }
+bool IsE(char32_t c) { return c == U'e' || c == U'E' || c == U'\uFF45' || c == U'\uFF25'; }
+
+// The cell's characters, so that the rule can look one ahead.
+class Characters {
+public:
+    explicit Characters(std::string_view text) : text_(text) {}
+    bool More() const { return pos_ < text_.size(); }
+    char32_t Peek() const {
+        std::size_t at = pos_;
+        return NextCharacter(text_, at);
+    }
+    char32_t PeekSecond() const {
+        std::size_t at = pos_;
+        NextCharacter(text_, at);
+        return at < text_.size() ? NextCharacter(text_, at) : U'\0';
+    }
+    void Skip() { NextCharacter(text_, pos_); }
+    void SkipBlanks() {
+        while (More() && IsBlank(Peek())) Skip();
+    }
+
+private:
+    std::string_view text_;
+    std::size_t pos_ = 0;
+};
+
+// What kind of text a cell that is not a number is, for the advice.
+void Explain(std::string_view cell, CellNumber& result) {
+    Characters c(cell);
+    bool afterDigit = false;
+    while (c.More()) {
+        const char32_t now = c.Peek();
+        const char32_t next = c.PeekSecond();
+        const bool nextDigit = IsDigit(NumberCharacter(next));
+        // "3,000", "３，０００" and "3 000".
+        if (afterDigit && (IsComma(now) || IsBlank(now)) && nextDigit) result.thousands = true;
+        if (afterDigit && IsE(now) && (nextDigit || NumberCharacter(next) == '+' || NumberCharacter(next) == '-')) {
+            result.exponent = true;
+        }
+        afterDigit = IsDigit(NumberCharacter(now));
+        c.Skip();
+    }
+}
+
+}  // namespace
+
+CellNumber ReadCellNumber(std::string_view cell) {
+    CellNumber result;
+    Characters c(cell);
+    c.SkipBlanks();
+    if (!c.More()) return result;
+
+    result.kind = CellNumber::Kind::NotNumber;
+    if (const char sign = NumberCharacter(c.Peek()); sign == '+' || sign == '-') {
+        if (sign == '-') result.ascii += '-';
+        c.Skip();
+    }
+    bool digits = false;
+    bool point = false;
+    for (; c.More(); c.Skip()) {
+        const char ascii = NumberCharacter(c.Peek());
+        if (IsDigit(ascii)) {
+            digits = true;
+        } else if (ascii == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+        result.ascii += ascii;
+    }
+    c.SkipBlanks();
+    if (c.More() && IsM(c.Peek()) && IsM(c.PeekSecond())) {
+        c.Skip();
+        c.Skip();
+        c.SkipBlanks();
+    }
+    if (!digits || c.More()) {
+        result.ascii.clear();
+        Explain(cell, result);
+        return result;
+    }
+    result.kind = CellNumber::Kind::Number;
+    return result;
+}
+
+}  // namespace velmoric::batch

@@ -1,0 +1,129 @@
+// The list as the run reads it: the file opened once (list_file.h), its
+// encoding, its separator and its row of column names found, and each row
+// after that given as the five boxes' texts and the other columns' cells,
+// or refused where drawing it would mean guessing what the shop meant.
+//
+// The column names: the first row among the first 20 that names all five
+// columns (header.h) is the header; the rows above it, a title or two, are
+// skipped and said once. The separator is the one of comma, tab and
+// semicolon that splits that row into the five names.
+//
+// A row is refused (and not drawn) when it has a cell beyond the header's
+// columns that is not empty (the mark of an unquoted comma), when its name
+// or a dimension holds a line break (a quote left open joins the next line
+// to it), or when a dimension is not wholly one number (cell_number.h). A
+// cell written ="0123", as shop systems keep leading zeros, is its text; a
+// row shorter than the header has its missing cells empty.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "csv_reader.h"
+#include "header.h"
+#include "list_file.h"
+
+namespace velmoric::batch {
+
+struct ListRow {
+    // Excel's number of the row.
+    std::size_t row = 0;
+    // The boxes' texts, by Box's value.
+    std::array<std::string, 5> boxes;
+    // The cells of the other columns, in ListReader::ExtraNames()' order.
+    std::vector<std::string> extra;
+    // Why the row is not drawn, after its number; "" when it may be.
+    std::string refusal;
+};
+
+class ListReader {
+public:
+    // How far the column names are looked for.
+    static constexpr std::size_t kHeaderRows = 20;
+
+    explicit ListReader(std::size_t mostRowBytes = CsvReader::kMostRowBytes) : mostRowBytes_(mostRowBytes) {}
+    ListReader(const ListReader&) = delete;
+    ListReader& operator=(const ListReader&) = delete;
+
+    // Opens the list and finds its column names; false, with Problem(),
+    // when the list cannot be read or has no row of column names.
+    bool Open(std::string_view utf8Path);
+    // The same over a text (UTF-8) that is no file; where names the list in
+    // the messages.
+    bool Start(TextSource& text, std::string_view where = {});
+
+    // The next row that is not blank; false at the end, and when the
+    // reading stopped (Failed()).
+    bool Next(ListRow& row);
+
+    bool Failed() const { return !problem_.empty(); }
+    // One line: what is wrong, and the list's path.
+    const std::string& Problem() const { return problem_; }
+    // "1–2行目: 列の名前の行ではないので読み飛ばしました", or "" when the
+    // column names are in the first row.
+    const std::string& SkippedNote() const { return skipped_; }
+
+    std::size_t HeaderRow() const { return headerRow_; }
+    char Separator() const { return separator_; }
+    ListEncoding Encoding() const { return file_.Encoding(); }
+    // At least as many as the rows of the list (of a file).
+    std::size_t MostRows() const { return file_.MostRows(); }
+    // The names of the columns other than the five, in the list's order.
+    const std::vector<std::string>& ExtraNames() const { return extraNames_; }
+
+private:
+    // Gives the text read while the header was looked for, then the rest.
+    class Replay final : public TextSource {
+    public:
+        std::string start;
+        TextSource* rest = nullptr;
+        bool restEnded = false;
+        bool Next(std::string& piece) override;
+    };
+
+    // A row of names as the header search saw it.
+    struct NamesRow {
+        std::size_t row = 0;  // 0: none
+        char separator = ',';
+        HeaderMatch match;
+        std::size_t Shortfall() const { return match.missing.size() + match.repeated.size(); }
+    };
+    struct HeaderSearch {
+        NamesRow found;    // the first row that names all five
+        NamesRow closest;  // else the one that came closest
+        bool text = false;  // a row that is not blank
+        bool cut = false;   // the held text ended within the first rows
+        CsvReader::Stop stop = CsvReader::Stop::None;
+        std::size_t stopRow = 0;
+    };
+
+    // Looks in text, the start of the list (all of it where ended).
+    HeaderSearch SearchHeader(std::string_view text, bool ended) const;
+    bool TakeHeader(const HeaderSearch& search);
+    bool Stop(std::string message);
+    std::string Refusal(const CsvRecord& record, const std::vector<std::string>& cells) const;
+
+    const std::size_t mostRowBytes_;
+    ListFile file_;
+    std::string where_;
+    Replay replay_;
+    std::unique_ptr<CsvReader> reader_;
+    char separator_ = ',';
+    std::size_t headerRow_ = 0;
+    std::size_t width_ = 0;  // the header's cells
+    HeaderMatch columns_;
+    std::vector<std::string> names_;  // the header's cells, as read
+    std::vector<std::size_t> extraColumns_;
+    std::vector<std::string> extraNames_;
+    std::string skipped_;
+    std::string problem_;
+};
+
+// A cell's text: ="0123" as 0123, others as they are.
+std::string CellText(std::string field);
+
+}  // namespace velmoric::batch

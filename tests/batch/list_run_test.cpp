@@ -1,0 +1,214 @@
+// Whole runs over the lists Excel and shop systems write: the same drawings
+// from a list in code page 932, in UTF-8 and in Excel's Unicode text, its
+// title rows and quantity column read past, and every row whose cells would
+// make the program guess refused with nothing written for it.
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+#include "batch/batch.h"
+#include "batch/batch_texts.h"
+#include "batch/list_texts.h"
+#include "batch_test_support.h"
+#include "convert.h"
+#include "file.h"
+#include "test_support.h"
+#include "user_texts.h"
+
+namespace velmoric::batch {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+using velmoric::fixtures::FakeWindow;
+using velmoric::fixtures::ReadBytes;
+using velmoric::fixtures::TempDir;
+using velmoric::fixtures::WorkingFolder;
+using velmoric::fixtures::WriteBytes;
+
+const std::string kTemplate = "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n";
+
+// UTF-8 text in UTF-16, little end first, with its mark.
+std::string Utf16Le(std::string_view utf8) {
+    std::string bytes = "\xFF\xFE";
+    for (std::size_t at = 0; at < utf8.size();) {
+        char32_t c = NextCharacter(utf8, at);
+        const auto unit = [&](char32_t u) {
+            bytes += static_cast<char>(u & 0xFF);
+            bytes += static_cast<char>((u >> 8) & 0xFF);
+        };
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            unit(0xD800 + (c >> 10));
+            unit(0xDC00 + (c & 0x3FF));
+        } else {
+            unit(c);
+        }
+    }
+    return bytes;
+}
+
+class ListRunTest : public ::testing::Test {
+protected:
+    ListRunTest() : work_(dir.path()) {
+        WriteBytes(dir / "PreData.txt", kTemplate);
+        fs::create_directory(dir / "list");
+        fs::create_directory(dir / "core");
+    }
+
+    std::string Out() const { return (dir / "list").string() + kPathSeparator; }
+
+    int RunList(const std::string& bytes) {
+        WriteBytes(dir / "list" / "list.csv", bytes);
+        return RunPath((dir / "list" / "list.csv").string());
+    }
+    int RunPath(const std::string& path) {
+        output = {};
+        return batch::Run({path}, output);
+    }
+
+    std::string CoreDrawing(const std::string& name, const std::string& small, const std::string& large,
+                            const std::string& pitch, const std::string& length) {
+        FakeWindow window;
+        window.fileName = name;
+        window.smallDiameter = small;
+        window.largeDiameter = large;
+        window.pitch = pitch;
+        window.bladeLength = length;
+        window.folder = (dir / "core").string();
+        RunConvertCommand(window, (dir / "PreData.txt").string());
+        return ReadBytes(PathFromUtf8(window.outputPath));
+    }
+
+    std::vector<std::string> FilesInList() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir / "list")) {
+            const std::u8string name = entry.path().filename().u8string();
+            names.emplace_back(name.begin(), name.end());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    TempDir dir;
+    fixtures::RecordingOutput output;
+
+private:
+    WorkingFolder work_;
+};
+
+// An order list as Excel saves it: two title rows, a No. and a quantity
+// column, lengths with thousands separators where the column is formatted
+// so, one cell that a narrow column wrote with an exponent.
+const std::string kOrderList =
+    "注文番号,A-1234,,,,,\r\n"
+    "客先,山田製作所,日付,2026/12/01,,,\r\n"
+    "No.,出力ファイル名,直径 (小),直径（大),ピッチ,羽根長さ,数量\r\n"
+    "1,羽根A,100,300,200,\"3,000\",2\r\n"
+    "2,羽根B,100,300,200,3000,4\r\n"
+    "3,羽根C,50.5,250,150,1.5E+3,1\r\n"
+    "4,羽根D,50,150,100,1000mm,1\r\n";
+
+// The same in code page 932, as Excel on Japanese Windows saves "CSV".
+const std::string kOrderListCp932 =
+    "\x92\x8d\x95\xb6\x94\xd4\x8d\x86,A-1234,,,,,\r\n"
+    "\x8bq\x90\xe6,\x8eR\x93" "c\x90\xbb\x8d\xec\x8f\x8a,\x93\xfa\x95t,2026/12/01,,,\r\n"
+    "No.,\x8fo\x97\xcd\x83t\x83@\x83" "C\x83\x8b\x96\xbc,\x92\xbc\x8c" "a (\x8f\xac),\x92\xbc\x8c" "a\x81i\x91\xe5),\x83s\x83" "b\x83`,\x89H\x8d\xaa\x92\xb7\x82\xb3,\x90\x94\x97\xca\r\n"
+    "1,\x89H\x8d\xaa" "A,100,300,200,\"3,000\",2\r\n"
+    "2,\x89H\x8d\xaa" "B,100,300,200,3000,4\r\n"
+    "3,\x89H\x8d\xaa" "C,50.5,250,150,1.5E+3,1\r\n"
+    "4,\x89H\x8d\xaa" "D,50,150,100,1000mm,1\r\n";
+
+TEST_F(ListRunTest, AnExcelOrderListGivesTheSameDrawingsInEveryEncoding) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    std::string tabs = kOrderList;
+    // Excel's Unicode text: tabs, and no quotes where no tab is in a cell.
+    std::replace(tabs.begin(), tabs.end(), ',', '\t');
+    for (std::size_t at; (at = tabs.find("\"3\t000\"")) != std::string::npos;) tabs.replace(at, 7, "3,000");
+    const Case cases[] = {
+        {"code page 932", kOrderListCp932},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" + kOrderList},
+        {"UTF-8 without a mark, LF", [] {
+             std::string text = kOrderList;
+             for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 1);
+             return text;
+         }()},
+        {"Unicode text: UTF-16 with its mark, tabs", Utf16Le(tabs)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir / "list");
+        fs::create_directory(dir / "list");
+        EXPECT_EQ(RunList(c.bytes), kSomeRowFailed);
+        const std::vector<std::string> lines = {
+            texts::TemplateLine((dir / "PreData.txt").string()),
+            "1–2行目: 列の名前の行ではないので読み飛ばしました",
+            "4行目: 羽根長さ「3,000」は数値として読めません。桁区切り（,）を使わない書式で保存してください。",
+            "5行目: 書きました " + Out() + "羽根B.dxf",
+            "6行目: 羽根長さ「1.5E+3」は数値として読めません。指数（E）を使わない書式で保存してください（列の幅が狭いと指数になります）。",
+            "7行目: 書きました " + Out() + "羽根D.dxf",
+            "図面 2 枚を書きました。失敗した行: 2",
+        };
+        EXPECT_EQ(output.lines, lines);
+        EXPECT_TRUE(output.errors.empty());
+        EXPECT_EQ(FilesInList(), (std::vector<std::string>{"list.csv", "羽根B.dxf", "羽根D.dxf"}));
+        EXPECT_EQ(ReadBytes(dir / "list" / PathFromUtf8("羽根B.dxf")), CoreDrawing("羽根B", "100", "300", "200", "3000"));
+        EXPECT_EQ(ReadBytes(dir / "list" / PathFromUtf8("羽根D.dxf")), CoreDrawing("羽根D", "50", "150", "100", "1000mm"));
+    }
+}
+
+TEST_F(ListRunTest, NoFileIsTouchedThatARowDidNotName) {
+    const std::string header = "出力ファイル名,直径 (小),直径（大),ピッチ,羽根長さ\r\n";
+    WriteBytes(dir / "list" / "README", "the shop's own file");
+
+    // A NUL in a name: the reading stops at its row, before any drawing of
+    // it; the rows before it are drawn.
+    EXPECT_EQ(RunList(header + "a,100,300,200,3000\r\nREADME\0,100,300,200,3000\r\nb,1,2,3,4\r\n"s), kCannotRun);
+    EXPECT_EQ(output.errors, std::vector<std::string>{texts::NulInRow(3) + " " + Out() + "list.csv"});
+    EXPECT_EQ(FilesInList(), (std::vector<std::string>{"README", "a.dxf", "list.csv"}));
+    EXPECT_EQ(ReadBytes(dir / "list" / "README"), "the shop's own file");
+
+    // A stray opening quote: the two rows are never one drawing.
+    fs::remove(dir / "list" / "a.dxf");
+    EXPECT_EQ(RunList(header + "\"U1,100,300,200,3000\r\nU2\",100,300,200,3000\r\nU3,100,300,200,3000\r\n"), kSomeRowFailed);
+    ASSERT_EQ(output.lines.size(), 4u);
+    EXPECT_EQ(output.lines[1],
+              "2行目: 出力ファイル名「U1,100,300,200,3000␍␊U2」に改行があります。引用符（\"）が閉じていないと、次の行までが一つの欄になります。");
+    EXPECT_EQ(output.lines[2], "3行目: 書きました " + Out() + "U3.dxf");
+    EXPECT_EQ(FilesInList(), (std::vector<std::string>{"README", "U3.dxf", "list.csv"}));
+
+    // An unquoted 3,000 moves the row's cells: refused, not drawn as 3.
+    EXPECT_EQ(RunList(header + "x,100,300,200,3,000\r\n"), kSomeRowFailed);
+    EXPECT_EQ(output.lines.at(1), "2行目: " + texts::NotLiningUp(6, "000"));
+    EXPECT_FALSE(fs::exists(dir / "list" / "x.dxf"));
+}
+
+TEST_F(ListRunTest, AListThatIsNoOrdinaryFileIsRefusedAtOnce) {
+    std::vector<std::string> paths = {(dir / "list").string()};
+#ifndef _WIN32
+    // Nobody writes to the FIFO: a wait would hang the test.
+    const std::string fifo = (dir / "list" / "fifo.csv").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    paths.push_back(fifo);
+    paths.push_back("/dev/stdin");
+    paths.push_back("/dev/zero");
+#endif
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(RunPath(path), kCannotRun);
+        EXPECT_EQ(output.errors, std::vector<std::string>{std::string(texts::kNotAFile) + " " + path});
+    }
+}
+
+}  // namespace
+}  // namespace velmoric::batch
