@@ -1,5 +1,7 @@
 #include "batch.h"
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <limits>
 #include <optional>
@@ -14,6 +16,7 @@
 #include "file_identity.h"
 #include "header.h"
 #include "list_file.h"
+#include "results_list.h"
 #include "template_copy.h"
 #include "user_texts.h"
 #include "written_drawings.h"
@@ -30,6 +33,7 @@ struct Options {
     std::string list;
     std::string folder;
     std::string templatePath;
+    std::string report;
     bool help = false;
 };
 
@@ -55,6 +59,7 @@ std::string ParseArguments(const std::vector<std::string>& args, Options& option
             if (equals != std::string::npos) name = arg.substr(0, equals);
             if (name == "--folder") value = &options.folder;
             if (name == "--template") value = &options.templatePath;
+            if (name == "--report") value = &options.report;
             if (value == nullptr) return texts::UnknownOption(arg);
             if (equals != std::string::npos) {
                 *value = arg.substr(equals + 1);
@@ -128,21 +133,104 @@ std::string OnOneLine(const std::vector<std::string>& messages) {
     return line;
 }
 
-// One row of the list in the place of the window: its boxes' texts from the
-// row's fields, the run's folder, and its messages kept.
+// ---- The list: opened once, its header matched, its rows read. ----
+
+// A row of the list as the command is to draw it.
+struct ListRow {
+    // As Excel numbers it.
+    std::size_t number = 0;
+    // The boxes' texts, by Box's value.
+    std::array<std::string, 5> boxes;
+    // The cells of the list's columns beyond the five.
+    std::vector<std::string> extraCells;
+    // Why the row must not be drawn, or "".
+    std::string refusal;
+
+    const std::string& Box(velmoric::Box box) const { return boxes[static_cast<std::size_t>(box)]; }
+};
+
+class ListRows {
+public:
+    // Opens the list and matches its header; "" or why it cannot be read.
+    std::string Open(const fs::path& list) {
+        if (!file_.Open(Utf8(list))) return file_.Reason();
+        reader_.emplace(file_);
+        CsvRecord& record = record_;
+        bool header = false;
+        while (!header && reader_->Next(record)) header = !record.Blank();
+        if (file_.Failed()) return file_.Reason();
+        if (!header) return std::string(texts::kNoHeader) + " " + Utf8(list);
+        columns_ = MatchHeader(record.fields);
+        if (!columns_.missing.empty()) return texts::MissingColumns(ColumnList(columns_.missing));
+        if (!columns_.repeated.empty()) return texts::RepeatedColumns(ColumnList(columns_.repeated));
+        for (std::size_t column = 0; column < record.fields.size(); ++column) {
+            if (std::find(columns_.column.begin(), columns_.column.end(), column) != columns_.column.end()) continue;
+            extraColumns_.push_back(column);
+            extraNames_.push_back(record.fields[column]);
+        }
+        return {};
+    }
+
+    // The names of the list's columns beyond the five.
+    const std::vector<std::string>& ExtraNames() const { return extraNames_; }
+    // At most as many rows as the list can hold.
+    std::size_t MostRows() const { return file_.MostRows(); }
+
+    // The next row that is not blank; false at the end of the list, or
+    // where it could not be read on (Problem()).
+    bool Next(ListRow& row) {
+        if (ended_) return false;
+        do {
+            if (!reader_->Next(record_)) {
+                ended_ = true;
+                return false;
+            }
+        } while (record_.Blank());
+        row.number = record_.row;
+        for (std::size_t box = 0; box < row.boxes.size(); ++box) {
+            const std::size_t column = columns_.column[box];
+            row.boxes[box] = column < record_.fields.size() ? record_.fields[column] : std::string();
+        }
+        row.extraCells.clear();
+        for (const std::size_t column : extraColumns_) {
+            row.extraCells.push_back(column < record_.fields.size() ? record_.fields[column] : std::string());
+        }
+        row.refusal.clear();
+        if (record_.unclosedQuote) {
+            // The rest of the list is in the row's last field.
+            row.refusal = texts::kUnclosedQuote;
+            ended_ = true;
+        }
+        return true;
+    }
+
+    // Why the list could not be read to its end, or "".
+    std::string Problem() const { return file_.Failed() ? file_.Reason() : std::string(); }
+
+private:
+    ListFile file_;
+    std::optional<CsvReader> reader_;
+    CsvRecord record_;
+    HeaderMatch columns_;
+    std::vector<std::size_t> extraColumns_;
+    std::vector<std::string> extraNames_;
+    bool ended_ = false;
+};
+
+// ---- The rows, each through the command. ----
+
+// One row of the list in the place of the window: its boxes' texts, the
+// run's folder, and its messages kept.
 class RowWindow final : public ConvertWindow {
 public:
-    RowWindow(const HeaderMatch& header, std::string folder) : header_(header), folder_(std::move(folder)) {}
+    explicit RowWindow(std::string folder) : folder_(std::move(folder)) {}
 
-    void Show(const CsvRecord& record) {
-        record_ = &record;
+    void Show(const ListRow& row) {
+        row_ = &row;
         messages.clear();
     }
 
-    std::string BoxText(Box box) const override {
-        const std::size_t column = header_.ColumnOf(box);
-        return column < record_->fields.size() ? record_->fields[column] : std::string();
-    }
+    std::string BoxText(velmoric::Box box) const override { return row_->Box(box); }
     std::string FolderPath() const override { return folder_; }
     void ShowMessage(const std::string& text) override { messages.push_back(text); }
     // Each message is one line of the console, with its path whole.
@@ -153,132 +241,159 @@ public:
     std::vector<std::string> messages;
 
 private:
-    const HeaderMatch& header_;
     const std::string folder_;
-    const CsvRecord* record_ = nullptr;
+    const ListRow* row_ = nullptr;
 };
+
+// What became of a row.
+struct DrawnRow {
+    std::string drawing;  // the drawing written, or ""
+    std::string result;   // kWrittenResult, or the messages on one line
+    std::string line;     // after the row's number on the console
+};
+
+// Draws one row through the command; a later row that writes the drawing
+// of an earlier one replaces it, and says so.
+DrawnRow DrawRow(RowWindow& window, const ListRow& row, const std::string& templatePath,
+                 WrittenDrawings& drawings) {
+    DrawnRow drawn;
+    if (!row.refusal.empty()) {
+        drawn.result = drawn.line = row.refusal;
+        return drawn;
+    }
+    window.Show(row);
+    RunConvertCommand(window, templatePath);
+    if (!window.Written()) {
+        drawn.result = drawn.line = OnOneLine(window.messages);
+        return drawn;
+    }
+    drawn.drawing = window.outputPath;
+    drawn.result = texts::kWrittenResult;
+    drawn.line = texts::Wrote(drawn.drawing);
+    if (const std::optional<FileIdentity> file = IdentityOf(drawn.drawing)) {
+        if (const std::size_t earlier = drawings.RowOf(*file); earlier != 0) drawn.line += texts::ReplacedRow(earlier);
+        drawings.Wrote(row.number, *file);
+    }
+    return drawn;
+}
+
+struct Tally {
+    std::size_t written = 0;
+    std::size_t failed = 0;
+    std::size_t lastRow = 0;  // the last row read
+    bool stopped = false;
+};
+
+// Draws the list's rows, each said on the console as soon as it is done and
+// put in the results list, until the list ends or the user stops the run.
+Tally DrawRows(ListRows& list, const std::string& folder, const std::string& templatePath, ResultsList& results,
+               Output& out) {
+    Tally tally;
+    WrittenDrawings drawings(list.MostRows());
+    RowWindow window(folder);
+    ListRow row;
+    while (!(tally.stopped = out.StopAsked()) && list.Next(row)) {
+        const DrawnRow drawn = DrawRow(window, row, templatePath, drawings);
+        ++(drawn.drawing.empty() ? tally.failed : tally.written);
+        tally.lastRow = row.number;
+        out.Line(texts::RowLine(row.number, Visible(drawn.line)));
+        results.Add({row.number, row.Box(Box::FileName), drawn.drawing,
+                     drawn.drawing.empty() ? BlankSizes{}
+                                           : BlankSizesOf(row.Box(Box::SmallDiameter), row.Box(Box::LargeDiameter),
+                                                          row.Box(Box::Pitch), row.Box(Box::BladeLength)),
+                     drawn.result, &row.extraCells});
+    }
+    return tally;
+}
+
+// The template the run draws with: the one named, else the window's in the
+// folder the program was started in, else the one beside the list, for a
+// list dropped on the program. "" when there is none (said on out).
+std::string FindTemplate(const Options& options, const fs::path& listFolder, Output& out) {
+    if (!options.templatePath.empty()) return Utf8(Absolute(options.templatePath));
+    const fs::path here = Absolute(kTemplateName);
+    const fs::path beside = listFolder / fs::path(kTemplateName);
+    if (IsFileThere(here)) return Utf8(here);
+    if (IsFileThere(beside)) return Utf8(beside);
+    out.Line(texts::NoTemplateLine(Visible(Utf8(here.parent_path())), Visible(Utf8(listFolder))));
+    out.Error(messages::kNoTemplate);
+    return {};
+}
+
+// The results list: the one named, else LISTNAME_結果.csv beside the list.
+fs::path ResultsPath(const Options& options, const fs::path& list) {
+    if (!options.report.empty()) return Absolute(options.report);
+    fs::path name = list.stem();
+    name += PathFromUtf8(texts::kResultsSuffix);
+    return list.parent_path() / name;
+}
 
 }  // namespace
 
 int Run(const std::vector<std::string>& args, Output& out) {
     Options options;
     if (const std::string wrong = ParseArguments(args, options); !wrong.empty()) {
-        out.Error(wrong);
+        out.Error(Visible(wrong));
         // Started with nothing (a double-click), it says how it is used.
         out.Error(args.empty() ? texts::kUsage : texts::kUsageHint);
         return kCannotRun;
     }
     if (options.help) {
         out.Line(texts::kUsage);
-        return kEveryRowWritten;
+        return out.Failed() ? kSomeRowFailed : kEveryRowWritten;
     }
 
     const fs::path list = Absolute(options.list);
-    const fs::path listFolder = list.parent_path();
-
-    // The window's template, in the folder the program was started in; else
-    // the one beside the list, for a list dropped on the program.
-    std::string templatePath;
-    if (!options.templatePath.empty()) {
-        templatePath = Utf8(Absolute(options.templatePath));
-    } else {
-        const fs::path here = Absolute(kTemplateName);
-        const fs::path beside = listFolder / fs::path(kTemplateName);
-        if (IsFileThere(here)) {
-            templatePath = Utf8(here);
-        } else if (IsFileThere(beside)) {
-            templatePath = Utf8(beside);
-        } else {
-            out.Line(texts::NoTemplateLine(Utf8(here.parent_path()), Utf8(listFolder)));
-            out.Error(messages::kNoTemplate);
-            return kCannotRun;
-        }
-    }
-    out.Line(texts::TemplateLine(templatePath));
+    const std::string templatePath = FindTemplate(options, list.parent_path(), out);
+    if (templatePath.empty()) return kCannotRun;
+    out.Line(texts::TemplateLine(Visible(templatePath)));
     if (const std::string problem = TemplateProblem(templatePath); !problem.empty()) {
         out.Error(problem);
         return kCannotRun;
     }
 
-    ListFile listFile;
-    if (!listFile.Open(Utf8(list))) {
-        out.Error(listFile.Reason());
-        return kCannotRun;
-    }
-    CsvReader reader(listFile);
-    CsvRecord record;
-    bool header = false;
-    while (!header && reader.Next(record)) header = !record.Blank();
-    if (listFile.Failed()) {
-        out.Error(listFile.Reason());
-        return kCannotRun;
-    }
-    if (!header) {
-        out.Error(std::string(texts::kNoHeader) + " " + Utf8(list));
-        return kCannotRun;
-    }
-    const HeaderMatch columns = MatchHeader(record.fields);
-    if (!columns.missing.empty()) {
-        out.Error(texts::MissingColumns(ColumnList(columns.missing)));
-        return kCannotRun;
-    }
-    if (!columns.repeated.empty()) {
-        out.Error(texts::RepeatedColumns(ColumnList(columns.repeated)));
+    ListRows rows;
+    if (const std::string problem = rows.Open(list); !problem.empty()) {
+        out.Error(Visible(problem));
         return kCannotRun;
     }
 
-    const std::string folder = Utf8(options.folder.empty() ? listFolder : Absolute(options.folder));
+    const std::string folder = Utf8(options.folder.empty() ? list.parent_path() : Absolute(options.folder));
     if (std::error_code error; !fs::is_directory(PathFromUtf8(folder), error)) {
-        out.Error(std::string(texts::kNoFolder) + " " + folder);
+        out.Error(std::string(texts::kNoFolder) + " " + Visible(folder));
+        return kCannotRun;
+    }
+    const std::string resultsPath = Utf8(ResultsPath(options, list));
+    if (const std::optional<FileIdentity> results = IdentityOf(resultsPath); results && results == IdentityOf(Utf8(list))) {
+        out.Error(std::string(texts::kReportIsList) + " " + Visible(resultsPath));
         return kCannotRun;
     }
 
-    WrittenDrawings drawings(listFile.MostRows());
-    RowWindow window(columns, folder);
-    std::size_t written = 0;
-    std::size_t failed = 0;
-    while (reader.Next(record)) {
-        if (record.Blank()) continue;
-        if (record.unclosedQuote) {
-            ++failed;
-            out.Line(texts::RowLine(record.row, texts::kUnclosedQuote));
-            break;
-        }
-        window.Show(record);
-        // The drawing that stands at the row's path now, if any.
-        const std::string name = window.BoxText(Box::FileName);
-        const std::optional<FileIdentity> before =
-            name.empty() ? std::nullopt : IdentityOf(ComposeOutputPath(folder, name, kPathSeparator));
-
-        RunConvertCommand(window, templatePath);
-
-        if (!window.Written()) {
-            ++failed;
-            out.Line(texts::RowLine(record.row, OnOneLine(window.messages)));
-            continue;
-        }
-        ++written;
-        std::string line = texts::Wrote(window.outputPath);
-        if (const std::size_t earlier = before ? drawings.RowOf(*before) : 0; earlier != 0) {
-            line += texts::ReplacedRow(earlier);
-        }
-        if (const std::optional<FileIdentity> after = IdentityOf(window.outputPath)) {
-            drawings.Wrote(record.row, *after, before ? &*before : nullptr);
-        }
-        out.Line(texts::RowLine(record.row, line));
+    ResultsList results;
+    results.Begin(resultsPath, rows.ExtraNames());
+    const Tally tally = DrawRows(rows, folder, templatePath, results, out);
+    int status = tally.failed == 0 && !tally.stopped ? kEveryRowWritten : kSomeRowFailed;
+    if (const std::string problem = rows.Problem(); !problem.empty()) {
+        out.Error(Visible(problem));
+        status = kCannotRun;
     }
-    if (listFile.Failed()) {
-        out.Error(listFile.Reason());
-        return kCannotRun;
+    if (tally.stopped) out.Line(tally.lastRow == 0 ? std::string(texts::kStoppedAtStart) : texts::StoppedAfter(tally.lastRow));
+    out.Line(texts::Summary(tally.written, tally.failed));
+    if (results.Finish()) {
+        out.Line(texts::ResultsLine(Visible(resultsPath)));
+    } else {
+        out.Error(texts::CannotWriteResults(Visible(resultsPath), results.Reason()));
+        status = std::max(status, kSomeRowFailed);
     }
-    out.Line(texts::Summary(written, failed));
-    return failed == 0 ? kEveryRowWritten : kSomeRowFailed;
+    if (out.Failed()) status = std::max(status, kSomeRowFailed);
+    return status;
 }
 
 int Main(const std::vector<std::string>& args) {
     SystemConsole console;
     const int status = Run(args, console);
     if (console.ClosesWithProgram()) console.WaitForEnter();
+    console.Finished();
     return status;
 }
 

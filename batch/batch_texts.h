@@ -45,6 +45,39 @@ inline constexpr std::string_view kUnclosedQuote =
 inline std::string Summary(std::size_t written, std::size_t failed) {
     return "図面 " + Number(written) + " 枚を書きました。失敗した行: " + Number(failed);
 }
+// Before the summary of a run stopped by its user (Ctrl+C): the last row
+// read, the rows after it left undrawn.
+inline std::string StoppedAfter(std::size_t row) {
+    return "中止しました。" + Number(row) + "行目まで読み、その先の行は描いていません。";
+}
+inline constexpr std::string_view kStoppedAtStart = "中止しました。行を一つも描いていません。";
+
+// On standard error, once, when standard output cannot be written: the
+// reason, then that the drawings go on.
+inline std::string OutputLost(std::string_view reason) {
+    return "標準出力に書き込めません（" + std::string(reason) +
+           "）。図面は最後まで描きますが、行の結果は結果リストで確かめてください。終了コードは 1 になります。";
+}
+// The reason when a pipe was closed early (velmoric-batch ... | head).
+inline constexpr std::string_view kOutputClosed = "出力先のパイプが閉じられました";
+
+// The results list: where it was written, or why it could not be (on
+// standard error; the drawings stay).
+inline std::string ResultsLine(std::string_view path) { return "結果リスト: " + std::string(path); }
+inline std::string CannotWriteResults(std::string_view path, std::string_view reason) {
+    return "結果リストを書けませんでした。 " + std::string(path) + " " + std::string(reason) +
+           " 描いた図面はそのまま残っています。";
+}
+// The results list's columns, before the list's own columns beyond the five.
+inline constexpr std::string_view kResultsColumns[] = {
+    "行", "出力ファイル名", "図面", "内径 (Plume Diameter1)", "外径 (Plume Diameter2)", "枚数 (Plume Quantity)", "結果",
+};
+// The result of a row whose drawing was written.
+inline constexpr std::string_view kWrittenResult = "書きました";
+// The results list's name beside a list: the list's name without its
+// extension, then this.
+inline constexpr std::string_view kResultsSuffix = "_結果.csv";
+inline constexpr std::string_view kReportIsList = "結果リストにリスト自身は指定できません。";
 
 // Why a run cannot start. Each is followed by the path it is about.
 inline constexpr std::string_view kNoList = "リストが見つかりません。";

@@ -1,4 +1,6 @@
-#include <sys/stat.h>
+#include <climits>
+#include <cstdlib>
+#include <memory>
 
 #include "file.h"
 #include "file_identity.h"
@@ -6,9 +8,10 @@
 namespace velmoric::batch {
 
 std::optional<FileIdentity> IdentityOf(std::string_view utf8Path) {
-    struct stat info {};
-    if (stat(PathFromUtf8(utf8Path).c_str(), &info) != 0) return std::nullopt;
-    return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+    const std::unique_ptr<char, decltype(&std::free)> final(realpath(PathFromUtf8(utf8Path).c_str(), nullptr),
+                                                            &std::free);
+    if (!final) return std::nullopt;
+    return IdentityOfFinalPath(final.get(), '/');
 }
 
 }  // namespace velmoric::batch

@@ -85,7 +85,7 @@ drawing_is_whole() {
 }
 check "羽根１.dxf is the worked example's drawing" drawing_is_whole 羽根１.dxf 16
 check "表ソ～.dxf is drawn" drawing_is_whole 表ソ～.dxf 11
-check "the failed row wrote nothing" same "files" "PreData.txt 図面リスト.csv 羽根１.dxf 表ソ～.dxf" "$(ls | LC_ALL=C sort | xargs)"
+check "the failed row wrote nothing; the results list beside the list" same "files" "PreData.txt 図面リスト.csv 図面リスト_結果.csv 羽根１.dxf 表ソ～.dxf" "$(ls | LC_ALL=C sort | xargs)"
 
 echo "== as for a list dropped on it: started in another folder =="
 cd "$work/elsewhere"

@@ -220,12 +220,16 @@ TEST_F(RunTest, ListsOfEveryKind) {
         EXPECT_EQ(RunList(c.list), c.status);
         std::vector<std::string> lines = Expand(c.lines);
         lines.insert(lines.begin(), TemplateLine(dir / "PreData.txt"));
+        // A run that reads rows leaves its results list.
+        const bool readRows = c.status != kCannotRun;
+        if (readRows) lines.push_back(texts::ResultsLine(Out() + "list_結果.csv"));
         EXPECT_EQ(output.lines, lines);
         EXPECT_EQ(output.errors, Expand(c.errors));
 
         // The drawings, and nothing else: no drawing of a row that failed,
         // no temporary file.
         std::vector<std::string> files = {"list.csv"};
+        if (readRows) files.push_back("list_結果.csv");
         for (const Drawing& drawing : c.drawings) files.push_back(drawing.file);
         for (const std::string& name : c.folders) files.push_back(name);
         std::sort(files.begin(), files.end());
