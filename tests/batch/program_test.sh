@@ -110,6 +110,69 @@ batch ../lists/ない.csv
 check "a list that is not there: status 2" same status 2 "$status"
 check "a list that is not there is said so" matches "standard error" '^リストが見つかりません。 .*ない\.csv$' "$err"
 
+echo "== output that fails, and a run stopped halfway =="
+# A list long enough to fill a pipe's room many times over, and to be
+# stopped long before its end.
+mkdir -p "$work/long"
+cp "$work/lists/PreData.txt" "$work/long/"
+long_list() {  # ROWS
+  printf 'name,small_diameter,large_diameter,pitch,blade_length\r\n'
+  seq -f 'part%05g,100,300,200,3000' "$1" | sed 's/$/\r/'
+}
+drawings_in() { find "$1" -name '*.dxf' | wc -l; }
+cd "$work/long"
+if [ ${#emulator[@]} -eq 0 ]; then
+  long_list 2000 >long.csv
+  status=0
+  "$program" long.csv 2>"$work/err" | head -1 >/dev/null || status=${PIPESTATUS[0]}
+  check "| head -1: status 1, not death by SIGPIPE" same status 1 "$status"
+  check "| head -1: every row drawn" same drawings 2000 "$(drawings_in .)"
+  check "| head -1: said once on standard error" same "standard error" \
+    "標準出力に書き込めません（出力先のパイプが閉じられました）。図面は最後まで描きますが、行の結果は結果リストで確かめてください。終了コードは 1 になります。" \
+    "$(cat "$work/err")"
+  check "| head -1: the results list has every row" same rows 2001 "$(wc -l <long_結果.csv)"
+  rm -f ./*.dxf
+  if [ -w /dev/full ]; then
+    status=0
+    "$program" long.csv >/dev/full 2>"$work/err" || status=$?
+    check "> /dev/full: status 1" same status 1 "$status"
+    check "> /dev/full: every row drawn" same drawings 2000 "$(drawings_in .)"
+    check "> /dev/full: the full disk said once" matches "standard error" '^標準出力に書き込めません（ディスクがいっぱいです。）' "$(cat "$work/err")"
+    check "> /dev/full: one line on standard error" same lines 1 "$(wc -l <"$work/err")"
+    rm -f ./*.dxf
+  fi
+
+  long_list 10000 >long.csv
+  # stop_halfway SIGNAL STATUS: sends the signal once some rows are drawn;
+  # the program ends by it, its row finished and its results list written.
+  stop_halfway() {
+    rm -f ./*.dxf long_結果.csv
+    # With job control the program gets SIGINT as from a terminal, not
+    # ignored as a script's background job's is.
+    set -m
+    "$program" long.csv >"$work/out" 2>"$work/err" &
+    local pid=$!
+    set +m
+    local waited=0
+    while [ "$(drawings_in .)" -lt 20 ] && [ $waited -lt 300 ]; do sleep 0.1; waited=$((waited + 1)); done
+    kill -"$1" "$pid"
+    status=0
+    wait "$pid" || status=$?
+    out=$(cat "$work/out")
+    local rows
+    rows=$(grep -c '行目: ' <<<"$out")
+    check "SIG$1: ends by the signal ($2)" same status "$2" "$status"
+    check "SIG$1: stopped halfway" test "$rows" -lt 10000
+    check "SIG$1: the summary says where it stopped" matches "summary" "^中止しました。$((rows + 1))行目まで読み" "$out"
+    check "SIG$1: no temporary file left" same "temporary files" "" "$(find . -name '.velmoric-*')"
+    check "SIG$1: a drawing for every row said" same drawings "$rows" "$(drawings_in .)"
+    check "SIG$1: the results list has the rows read" same "results rows" "$((rows + 1))" "$(wc -l <long_結果.csv)"
+    check "SIG$1: every drawing whole" same "whole drawings" "$rows" "$(grep -l '^EOF' ./*.dxf | wc -l)"
+  }
+  stop_halfway INT 130
+  stop_halfway TERM 143
+fi
+
 echo "== in a terminal =="
 # script(1) gives the program a terminal. On Linux it never waits there;
 # Wine gives the Windows program a console of its own, whose only process it
