@@ -100,7 +100,7 @@ echo "== usage =="
 batch --help
 check "--help: status 0" same "status (standard error: $err)" 0 "$status"
 check "--help in Japanese and English" matches "--help" '使い方: velmoric-batch' "$out"
-check "--help in English too" matches "--help" 'Usage: velmoric-batch \[--folder DIR\] \[--template FILE\] LIST\.csv' "$out"
+check "--help in English too" matches "--help" 'Usage: velmoric-batch \[--folder DIR\] \[--template FILE\] \[--report FILE\] LIST\.csv' "$out"
 batch --bogus ../lists/図面リスト.csv
 check "an unknown option: status 2" same status 2 "$status"
 check "an unknown option is named" matches "standard error" '^知らないオプションです: --bogus$' "$err"
