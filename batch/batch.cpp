@@ -77,24 +77,6 @@ std::string ParseArguments(const std::vector<std::string>& args, Options& option
     return {};
 }
 
-std::string Utf8(const fs::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
-// The path from the folder the program was started in, with the system's
-// separators and without "." steps.
-fs::path Absolute(std::string_view utf8) {
-    std::error_code error;
-    fs::path path = fs::absolute(PathFromUtf8(utf8), error);
-    if (error) path = PathFromUtf8(utf8);
-    fs::path clean;
-    for (const fs::path& part : path) {
-        if (part != ".") clean /= part;
-    }
-    return clean.make_preferred();
-}
-
 bool IsFileThere(const fs::path& path) {
     std::error_code error;
     return fs::exists(path, error) && !fs::is_directory(path, error);
@@ -119,16 +101,24 @@ std::string TemplateProblem(const std::string& path) {
         if (got == 0) break;
         more = copier.Feed(std::string_view(block.data(), got));
     }
-    if (file.Failed()) return std::string(messages::kCannotReadTemplate) + " " + file.Reason();
+    if (file.Failed()) return std::string(messages::kCannotReadTemplate) + " " + ReasonText(file.Error());
     return {};
 }
 
-// A message's lines, and the messages, on one line.
-std::string OnOneLine(const std::vector<std::string>& messages) {
+// The messages of a row on one line: each message's lines joined, a path
+// whole with its control characters shown.
+std::string OnOneLine(const std::vector<Message>& messages) {
     std::string line;
-    for (const std::string& message : messages) {
+    for (const Message& message : messages) {
         if (!line.empty()) line += ' ';
-        for (const char c : message) line += c == '\n' ? ' ' : c;
+        if (message.kind == MessageKind::CannotWrite) {
+            // The path as it is, whatever it holds: a line break in it is
+            // shown, not taken for the message's own.
+            line += messages::kCannotWrite;
+            line += ' ' + Visible(message.path) + ' ' + ReasonText(message.error);
+            continue;
+        }
+        for (const char c : message.text) line += c == '\n' ? ' ' : c;
     }
     return line;
 }
@@ -153,13 +143,13 @@ class ListRows {
 public:
     // Opens the list and matches its header; "" or why it cannot be read.
     std::string Open(const fs::path& list) {
-        if (!file_.Open(Utf8(list))) return file_.Reason();
+        if (!file_.Open(Utf8FromPath(list))) return file_.Reason();
         reader_.emplace(file_);
         CsvRecord& record = record_;
         bool header = false;
         while (!header && reader_->Next(record)) header = !record.Blank();
         if (file_.Failed()) return file_.Reason();
-        if (!header) return std::string(texts::kNoHeader) + " " + Utf8(list);
+        if (!header) return std::string(texts::kNoHeader) + " " + Utf8FromPath(list);
         columns_ = MatchHeader(record.fields);
         if (!columns_.missing.empty()) return texts::MissingColumns(ColumnList(columns_.missing));
         if (!columns_.repeated.empty()) return texts::RepeatedColumns(ColumnList(columns_.repeated));
@@ -232,13 +222,19 @@ public:
 
     std::string BoxText(velmoric::Box box) const override { return row_->Box(box); }
     std::string FolderPath() const override { return folder_; }
-    void ShowMessage(const std::string& text) override { messages.push_back(text); }
+    void ShowMessage(const Message& message) override { messages.push_back(message); }
     // Each message is one line of the console, with its path whole.
     std::size_t MessagePathWidth() const override { return std::numeric_limits<std::size_t>::max(); }
 
-    bool Written() const { return !messages.empty() && messages.back() == messages::kConverted; }
+    // The drawing the command wrote, or nullptr.
+    const Message* Written() const {
+        for (const Message& message : messages) {
+            if (message.kind == MessageKind::Converted) return &message;
+        }
+        return nullptr;
+    }
 
-    std::vector<std::string> messages;
+    std::vector<Message> messages;
 
 private:
     const std::string folder_;
@@ -263,11 +259,12 @@ DrawnRow DrawRow(RowWindow& window, const ListRow& row, const std::string& templ
     }
     window.Show(row);
     RunConvertCommand(window, templatePath);
-    if (!window.Written()) {
+    const Message* written = window.Written();
+    if (written == nullptr) {
         drawn.result = drawn.line = OnOneLine(window.messages);
         return drawn;
     }
-    drawn.drawing = window.outputPath;
+    drawn.drawing = written->path;
     drawn.result = texts::kWrittenResult;
     drawn.line = texts::Wrote(drawn.drawing);
     if (const std::optional<FileIdentity> file = IdentityOf(drawn.drawing)) {
@@ -310,19 +307,19 @@ Tally DrawRows(ListRows& list, const std::string& folder, const std::string& tem
 // folder the program was started in, else the one beside the list, for a
 // list dropped on the program. "" when there is none (said on out).
 std::string FindTemplate(const Options& options, const fs::path& listFolder, Output& out) {
-    if (!options.templatePath.empty()) return Utf8(Absolute(options.templatePath));
-    const fs::path here = Absolute(kTemplateName);
+    if (!options.templatePath.empty()) return Utf8FromPath(AbsolutePath(options.templatePath));
+    const fs::path here = AbsolutePath(kTemplateName);
     const fs::path beside = listFolder / fs::path(kTemplateName);
-    if (IsFileThere(here)) return Utf8(here);
-    if (IsFileThere(beside)) return Utf8(beside);
-    out.Line(texts::NoTemplateLine(Visible(Utf8(here.parent_path())), Visible(Utf8(listFolder))));
+    if (IsFileThere(here)) return Utf8FromPath(here);
+    if (IsFileThere(beside)) return Utf8FromPath(beside);
+    out.Line(texts::NoTemplateLine(Visible(Utf8FromPath(here.parent_path())), Visible(Utf8FromPath(listFolder))));
     out.Error(messages::kNoTemplate);
     return {};
 }
 
 // The results list: the one named, else LISTNAME_結果.csv beside the list.
 fs::path ResultsPath(const Options& options, const fs::path& list) {
-    if (!options.report.empty()) return Absolute(options.report);
+    if (!options.report.empty()) return AbsolutePath(options.report);
     fs::path name = list.stem();
     name += PathFromUtf8(texts::kResultsSuffix);
     return list.parent_path() / name;
@@ -343,7 +340,7 @@ int Run(const std::vector<std::string>& args, Output& out) {
         return out.Failed() ? kSomeRowFailed : kEveryRowWritten;
     }
 
-    const fs::path list = Absolute(options.list);
+    const fs::path list = AbsolutePath(options.list);
     const std::string templatePath = FindTemplate(options, list.parent_path(), out);
     if (templatePath.empty()) return kCannotRun;
     out.Line(texts::TemplateLine(Visible(templatePath)));
@@ -358,13 +355,13 @@ int Run(const std::vector<std::string>& args, Output& out) {
         return kCannotRun;
     }
 
-    const std::string folder = Utf8(options.folder.empty() ? list.parent_path() : Absolute(options.folder));
+    const std::string folder = Utf8FromPath(options.folder.empty() ? list.parent_path() : AbsolutePath(options.folder));
     if (std::error_code error; !fs::is_directory(PathFromUtf8(folder), error)) {
         out.Error(std::string(texts::kNoFolder) + " " + Visible(folder));
         return kCannotRun;
     }
-    const std::string resultsPath = Utf8(ResultsPath(options, list));
-    if (const std::optional<FileIdentity> results = IdentityOf(resultsPath); results && results == IdentityOf(Utf8(list))) {
+    const std::string resultsPath = Utf8FromPath(ResultsPath(options, list));
+    if (const std::optional<FileIdentity> results = IdentityOf(resultsPath); results && results == IdentityOf(Utf8FromPath(list))) {
         out.Error(std::string(texts::kReportIsList) + " " + Visible(resultsPath));
         return kCannotRun;
     }

@@ -6,7 +6,7 @@
 
 #include "batch_texts.h"
 #include "console.h"
-#include "file.h"
+#include "user_texts.h"
 
 namespace velmoric::batch {
 

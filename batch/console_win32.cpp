@@ -7,7 +7,7 @@
 
 #include "batch_texts.h"
 #include "console.h"
-#include "file.h"
+#include "user_texts.h"
 #include "utf16.h"
 
 namespace velmoric::batch {

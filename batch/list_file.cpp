@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "batch_texts.h"
+#include "user_texts.h"
 
 namespace velmoric::batch {
 
@@ -24,7 +25,7 @@ bool ListFile::Reopen() {
     if (file_.Open(path_)) return true;
     std::error_code error;
     if (!std::filesystem::exists(PathFromUtf8(path_), error)) return Fail(texts::kNoList);
-    return Fail(texts::kCannotReadList, file_.Reason());
+    return Fail(texts::kCannotReadList, ReasonText(file_.Error()));
 }
 
 std::string_view ListFile::ReadBlock() {
@@ -57,7 +58,7 @@ bool ListFile::Open(std::string_view utf8Path) {
         }
         if (bytes.size() < block_.size()) break;
     }
-    if (file_.Failed()) return Fail(texts::kCannotReadList, file_.Reason());
+    if (file_.Failed()) return Fail(texts::kCannotReadList, ReasonText(file_.Error()));
     mostRows_ = lineEnds + 1;
     if (encoding_ == ListEncoding::Utf8WithBom || utf8.Valid()) {
         if (encoding_ != ListEncoding::Utf8WithBom) encoding_ = ListEncoding::Utf8;
@@ -75,7 +76,7 @@ bool ListFile::Open(std::string_view utf8Path) {
         if (!check.Decode(bytes, text)) return Fail(texts::kUnknownEncoding);
         if (bytes.size() < block_.size()) break;
     }
-    if (file_.Failed()) return Fail(texts::kCannotReadList, file_.Reason());
+    if (file_.Failed()) return Fail(texts::kCannotReadList, ReasonText(file_.Error()));
     if (!check.Complete()) return Fail(texts::kUnknownEncoding);
     decoder_ = std::make_unique<Cp932Decoder>();
     return Reopen();
@@ -89,7 +90,7 @@ bool ListFile::Next(std::string& piece) {
         if (Failed() || !file_.IsOpen()) return false;
         std::string_view bytes = ReadBlock();
         if (bytes.empty()) {
-            if (file_.Failed()) Fail(texts::kCannotReadList, file_.Reason());
+            if (file_.Failed()) Fail(texts::kCannotReadList, ReasonText(file_.Error()));
             file_.Close();
             return false;
         }

@@ -14,6 +14,7 @@
 
 #include "convert.h"
 #include "file.h"
+#include "user_texts.h"
 
 namespace velmoric::batch {
 
@@ -55,7 +56,7 @@ public:
     void Add(const RowResult& row);
     // Puts the file in place; false when it could not be written.
     bool Finish();
-    const std::string& Reason() const { return file_.Reason(); }
+    std::string Reason() const { return ReasonText(file_.Error()); }
 
 private:
     void WriteRow(const std::vector<std::string_view>& fields, const std::vector<std::string>* extra);

@@ -132,7 +132,7 @@ DrawingResult WriteDrawingFile(InputFile& templateFile, const std::string& outpu
     OutputFile out;
     if (!out.Create(outputPath)) {
         templateFile.Close();
-        return {DrawingResult::Status::OutputFailed, out.Reason()};
+        return {DrawingResult::Status::OutputFailed, out.Error()};
     }
 
     TemplateCopier copier(out);
@@ -147,22 +147,21 @@ DrawingResult WriteDrawingFile(InputFile& templateFile, const std::string& outpu
         copying = copier.Feed(std::string_view(block, got));
     }
     if (copying) copier.Finish();
-    const bool templateFailed = templateFile.Failed();
-    const std::string templateReason = templateFile.Reason();
+    const FileError templateError = templateFile.Error();
     templateFile.Close();
 
     // Reading stops at the first failed write, so a failure of the drawing
     // came first.
     if (out.Failed()) {
         out.Discard();
-        return {DrawingResult::Status::OutputFailed, out.Reason()};
+        return {DrawingResult::Status::OutputFailed, out.Error()};
     }
-    if (templateFailed) {
+    if (templateError) {
         out.Discard();
-        return {DrawingResult::Status::TemplateUnreadable, templateReason};
+        return {DrawingResult::Status::TemplateUnreadable, templateError};
     }
     WriteEntities(out, in, drawing);
-    if (!out.Commit()) return {DrawingResult::Status::OutputFailed, out.Reason()};
+    if (!out.Commit()) return {DrawingResult::Status::OutputFailed, out.Error()};
     return {};
 }
 

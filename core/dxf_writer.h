@@ -23,7 +23,7 @@ void WriteEntities(ByteSink& out, const PlumeInputs& in, const BlankDrawing& dra
 struct DrawingResult {
     enum class Status { Written, TemplateUnreadable, OutputFailed };
     Status status = Status::Written;
-    std::string reason;  // the system's reason when status is not Written
+    FileError error;  // why, when status is not Written
 };
 
 // Writes the drawing for outputPath into a temporary file beside it: copies

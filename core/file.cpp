@@ -1,12 +1,12 @@
 // What the file layer does alike on every system: the names Windows refuses
-// and its extended-length form (plain text, so tested everywhere), the
-// temporary file's name, and the buffered writing and commit of a drawing.
+// (plain text, so tested everywhere), the temporary file's name, and the
+// buffered writing and commit of a drawing.
 #include "file.h"
 
 #include <array>
 #include <random>
+#include <utility>
 
-#include "user_texts.h"
 #include "utf8.h"
 
 namespace velmoric {
@@ -69,11 +69,7 @@ std::size_t NamesStart(std::string_view path) {
 
 }  // namespace
 
-std::filesystem::path PathFromUtf8(std::string_view utf8) {
-    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-std::string WindowsNameRefusal(std::string_view path) {
+FileError WindowsNameRefusal(std::string_view path) {
     std::size_t at = NamesStart(path);
     while (at < path.size()) {
         std::size_t end = path.find_first_of("\\/", at);
@@ -84,32 +80,18 @@ std::string WindowsNameRefusal(std::string_view path) {
             const std::size_t start = pos;
             const char32_t c = NextCharacter(component, pos);
             units += c >= 0x10000 ? 2 : 1;
-            if (c < 0x20) return std::string(reasons::kControlCharacter);
+            if (c < 0x20) return {FileErrorKind::ControlCharacter};
             if (c < 0x80 && std::string_view(":*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos) {
-                return reasons::ForbiddenCharacter(component.substr(start, pos - start));
+                return {FileErrorKind::ForbiddenCharacter, 0, std::string(component.substr(start, pos - start))};
             }
         }
-        if (units > 255) return std::string(reasons::kNameTooLong);
+        if (units > 255) return {FileErrorKind::NameTooLong};
         if (const std::string_view device = DeviceNamed(component); !device.empty()) {
-            return reasons::DeviceName(device);
+            return {FileErrorKind::DeviceName, 0, std::string(device)};
         }
         at = end + 1;
     }
     return {};
-}
-
-std::string ExtendedLengthPath(std::string_view fullPath) {
-    std::string path(fullPath);
-    const auto separator = [](char c) { return c == '\\' || c == '/'; };
-    const bool drive = path.size() >= 3 && path[1] == ':' && separator(path[2]) &&
-                       ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
-    const bool network = path.size() >= 3 && separator(path[0]) && separator(path[1]) && path[2] != '?' &&
-                         path[2] != '.' && !separator(path[2]);
-    if (!drive && !network) return path;
-    for (char& c : path) {
-        if (c == '/') c = '\\';
-    }
-    return drive ? "\\\\?\\" + path : "\\\\?\\UNC\\" + path.substr(2);
 }
 
 std::string TemporaryName(std::string_view kind) {
@@ -136,7 +118,7 @@ OutputFile::~OutputFile() { Discard(); }
 
 bool OutputFile::Create(std::string_view utf8Path) {
     Discard();
-    reason_.clear();
+    error_ = {};
     buffer_.clear();
     replacing_ = false;
     kept_ = {};
@@ -145,8 +127,8 @@ bool OutputFile::Create(std::string_view utf8Path) {
     return true;
 }
 
-void OutputFile::Fail(std::string_view reason) {
-    if (reason_.empty()) reason_ = reason;
+void OutputFile::Fail(FileError error) {
+    if (!error_) error_ = std::move(error);
 }
 
 void OutputFile::Write(std::string_view bytes) {
@@ -164,7 +146,7 @@ void OutputFile::WriteThrough(std::string_view bytes) {
     while (!Failed() && !bytes.empty()) {
         const std::size_t written = WriteOnce(bytes);
         // A write that takes nothing and says nothing would never end.
-        if (written == 0) Fail(reasons::kIoError);
+        if (written == 0) Fail({FileErrorKind::IoError});
         bytes.remove_prefix(written);
     }
 }
@@ -176,7 +158,7 @@ void OutputFile::Flush() {
 
 bool OutputFile::Commit() {
     if (temporary_.empty()) {
-        Fail(reasons::kIoError);
+        Fail({FileErrorKind::IoError});
         return false;
     }
     Flush();

@@ -1,7 +1,8 @@
 // The file layer: the template is read and the drawing written through it,
 // on the system's own file functions. Paths are UTF-8 text; on Windows they
 // are opened through their wide, extended-length form, so any name the file
-// system takes works. Every failure keeps its reason as text (user_texts.h).
+// system takes works. Every failure is kept as a FileError: its kind and the
+// system's code, the first failure's.
 //
 // file.cpp holds what every system shares: the temporary file's name, the
 // names Windows refuses, and the buffered writing of a drawing.
@@ -11,35 +12,21 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <string_view>
 
+#include "file_error.h"
+#include "path.h"
+
 namespace velmoric {
 
-std::filesystem::path PathFromUtf8(std::string_view utf8);
-
-// The reason for a system error: errno on POSIX, GetLastError() on Windows.
-// Windows says "not found" or "invalid name" of a path that is too long for
-// it; where pathLength (in UTF-16 units) is at or beyond its limit, the
-// reason says that the path is too long. POSIX says so itself and ignores
-// pathLength.
-std::string ReasonForSystemError(unsigned long error, std::size_t pathLength = 0);
-
-// Why Windows would not take this path for a file, or "" when it would: a
+// Why Windows would not take this path for a file, or no error when it would: a
 // component that is a device name (CON, PRN, AUX, NUL, COM1-COM9, LPT1-LPT9,
 // CONIN$, CONOUT$, in any case, with any extension and trailing blanks or
 // dots), a character that Windows forbids in names (: * ? " < > | and the
 // control characters) or a component longer than 255 UTF-16 units. The
 // drive, or the server and share of a network path, are not looked at.
-std::string WindowsNameRefusal(std::string_view utf8Path);
-
-// A full Windows path in its extended-length form, which the system takes
-// beyond MAX_PATH: "C:\a" becomes "\\?\C:\a" and "\\server\share\a"
-// becomes "\\?\UNC\server\share\a"; "/" becomes "\", which that form
-// does not read as a separator. A path already in that form, a device path
-// ("\\.\") and a path that is not full are given back as they are.
-std::string ExtendedLengthPath(std::string_view fullPath);
+FileError WindowsNameRefusal(std::string_view utf8Path);
 
 // The name of a hidden temporary file beside a drawing: ".velmoric-", eight
 // random letters or digits, then kind (".tmp", ".bak"), so that one left by
@@ -100,17 +87,17 @@ public:
     // of the file, and on an error what it read before the error, after
     // which Failed() is true and every further Read returns 0.
     std::size_t Read(char* buffer, std::size_t size);
-    bool Failed() const { return !reason_.empty(); }
-    const std::string& Reason() const { return reason_; }
+    bool Failed() const { return static_cast<bool>(error_); }
+    const FileError& Error() const { return error_; }
     void Close() { file_.Reset(); }
 
 private:
     // One read of the system's, in file_posix.cpp or file_win32.cpp: how
-    // many bytes it gave, 0 at the end or on a failure (with its reason).
+    // many bytes it gave, 0 at the end or on a failure (with its error).
     std::size_t ReadOnce(char* buffer, std::size_t size);
 
     FileHandle file_;
-    std::string reason_;
+    FileError error_;
 };
 
 // A file that is written whole or not at all. Create checks the path and
@@ -126,7 +113,7 @@ private:
 // file keeps its permissions (on Windows its attributes and security); a
 // new one gets those that any new file in the folder gets.
 //
-// Writes after the first failure are dropped; the reason is the first
+// Writes after the first failure are dropped; the error is the first
 // failure's.
 class OutputFile final : public ByteSink {
 public:
@@ -141,12 +128,10 @@ public:
     bool Commit();
     // Drops what was written; the path keeps what it had.
     void Discard();
-    bool Failed() const { return !reason_.empty(); }
-    const std::string& Reason() const { return reason_; }
+    bool Failed() const { return static_cast<bool>(error_); }
+    const FileError& Error() const { return error_; }
 
 private:
-    using NativePath = std::filesystem::path::string_type;
-
     // What a replaced file passes on to the new one: on POSIX its mode,
     // owner and group; on Windows its attributes (in permissions).
     struct Kept {
@@ -157,7 +142,7 @@ private:
 
     void Flush();
     void WriteThrough(std::string_view bytes);
-    void Fail(std::string_view reason);
+    void Fail(FileError error);
     // The system's side, in file_posix.cpp or file_win32.cpp.
     bool OpenTemporary(std::string_view utf8Path);
     // One write of the system's: how many bytes it took, 0 on a failure.
@@ -172,7 +157,7 @@ private:
     Kept kept_;
     FileHandle file_;
     std::string buffer_;
-    std::string reason_;
+    FileError error_;
 };
 
 }  // namespace velmoric

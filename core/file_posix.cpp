@@ -9,7 +9,6 @@
 #include <system_error>
 
 #include "file.h"
-#include "user_texts.h"
 
 namespace velmoric {
 
@@ -20,12 +19,6 @@ constexpr int kMaxLinks = 40;
 // Tries at a free name for the temporary file.
 constexpr int kNameTries = 100;
 
-// The path up to and including its last separator, or "" for a bare name.
-std::string FolderOf(const std::string& path) {
-    const std::size_t last = path.rfind('/');
-    return last == std::string::npos ? std::string() : path.substr(0, last + 1);
-}
-
 int Descriptor(const FileHandle& file) { return static_cast<int>(file.Get()); }
 
 }  // namespace
@@ -35,50 +28,58 @@ bool FileHandle::Close() {
     return close(static_cast<int>(Release())) == 0;
 }
 
-std::string ReasonForSystemError(unsigned long error, std::size_t /*pathLength*/) {
-    switch (static_cast<int>(error)) {
-        case ENOENT:
-        case ENOTDIR:
-            return std::string(reasons::kFolderNotFound);
-        case EACCES:
-        case EPERM:
-            return std::string(reasons::kNotPermitted);
-        case ETXTBSY:
-        case EBUSY:
-            return std::string(reasons::kInUse);
-        case ENOSPC:
+FileError FileErrorFromSystem(unsigned long code, std::size_t /*pathLength*/) {
+    using Kind = FileErrorKind;
+    const auto kind = [&] {
+        switch (static_cast<int>(code)) {
+            case ENOENT:
+            case ENOTDIR:
+                return Kind::FolderNotFound;
+            case EACCES:
+            case EPERM:
+                return Kind::AccessDenied;
+            case ETXTBSY:
+            case EBUSY:
+                return Kind::InUse;
+            case ENOSPC:
 #ifdef EDQUOT
-        case EDQUOT:
+            case EDQUOT:
 #endif
-            return std::string(reasons::kDiskFull);
-        case ENAMETOOLONG:
-            return std::string(reasons::kNameTooLong);
-        case EILSEQ:
-            return std::string(reasons::kNameNotAllowed);
-        case EROFS:
-            return std::string(reasons::kReadOnlyFileSystem);
-        case EIO:
-            return std::string(reasons::kIoError);
-        case EISDIR:
-            return std::string(reasons::kIsFolder);
-        default:
-            // strerror's text, in the language of the C library's locale.
-            return std::generic_category().message(static_cast<int>(error));
-    }
+                return Kind::DiskFull;
+            case ENAMETOOLONG:
+                return Kind::NameTooLong;
+            case EILSEQ:
+                return Kind::NameNotAllowed;
+            case EROFS:
+                return Kind::ReadOnlyDrive;
+            case EIO:
+                return Kind::IoError;
+            case EISDIR:
+                return Kind::IsFolder;
+            default:
+                return Kind::Other;
+        }
+    };
+    return {kind(), code, {}};
+}
+
+std::string SystemErrorText(unsigned long code) {
+    // strerror's text, in the language of the C library's locale.
+    return std::generic_category().message(static_cast<int>(code));
 }
 
 bool InputFile::Open(std::string_view utf8Path) {
     Close();
-    reason_.clear();
+    error_ = {};
     FileHandle file(open(PathFromUtf8(utf8Path).c_str(), O_RDONLY | O_CLOEXEC));
     if (!file.IsOpen()) {
-        reason_ = ReasonForSystemError(errno);
+        error_ = FileErrorFromSystem(errno);
         return false;
     }
     // A folder opens for reading here; it only fails on the first read.
     struct stat info {};
     if (fstat(Descriptor(file), &info) == 0 && S_ISDIR(info.st_mode)) {
-        reason_ = ReasonForSystemError(EISDIR);
+        error_ = FileErrorFromSystem(EISDIR);
         return false;
     }
     file_ = std::move(file);
@@ -90,15 +91,14 @@ std::size_t InputFile::ReadOnce(char* buffer, std::size_t size) {
         const ssize_t got = read(Descriptor(file_), buffer, size);
         if (got >= 0) return static_cast<std::size_t>(got);
         if (errno != EINTR) {
-            reason_ = ReasonForSystemError(errno);
+            error_ = FileErrorFromSystem(errno);
             return 0;
         }
     }
 }
 
 void OutputFile::FailWithSystemError() {
-    const int error = errno;
-    if (reason_.empty()) reason_ = ReasonForSystemError(error);
+    Fail(FileErrorFromSystem(errno));
 }
 
 bool OutputFile::OpenTemporary(std::string_view utf8Path) {
@@ -136,11 +136,11 @@ bool OutputFile::OpenTemporary(std::string_view utf8Path) {
     }
     if (replacing_) {
         if (S_ISDIR(info.st_mode)) {
-            Fail(reasons::kIsFolder);
+            Fail({FileErrorKind::IsFolder});
             return false;
         }
         if (!S_ISREG(info.st_mode)) {
-            Fail(reasons::kNotOrdinaryFile);
+            Fail({FileErrorKind::NotOrdinaryFile});
             return false;
         }
         // A file the user may not write is not replaced behind the user's

@@ -6,10 +6,9 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <charconv>
+#include <utility>
 
 #include "file.h"
-#include "user_texts.h"
 #include "utf16.h"
 
 namespace velmoric {
@@ -33,29 +32,6 @@ constexpr DWORD kDiskQuotaExceeded = 1295;
 
 HANDLE Handle(const FileHandle& file) { return reinterpret_cast<HANDLE>(file.Get()); }
 FileHandle::Native Native(HANDLE handle) { return reinterpret_cast<FileHandle::Native>(handle); }
-
-// The path up to and including its last separator, or "" for a bare name.
-std::wstring FolderOf(const std::wstring& path) {
-    const std::size_t last = path.find_last_of(L"\\/");
-    return last == std::wstring::npos ? std::wstring() : path.substr(0, last + 1);
-}
-
-// The path in the extended-length form, so that the temporary file and the
-// backup beside a drawing are never refused for a length that the drawing
-// itself would pass.
-std::wstring ExtendedPath(const std::wstring& path) {
-    std::wstring full(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-        if (length == 0) return path;
-        if (length < full.size()) {
-            full.resize(length);
-            break;
-        }
-        full.resize(length);
-    }
-    return Utf8ToWide(ExtendedLengthPath(WideToUtf8(full)));
-}
 
 // Whether an error is what another program's passing hold on a file gives:
 // a virus scanner, a search indexer or a sync client opens a file that was
@@ -98,23 +74,6 @@ bool Patiently(const std::wstring& file, Attempt attempt) {
     }
 }
 
-// The system's own text for an error, in the user's language.
-std::string SystemText(DWORD error) {
-    wchar_t* text = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
-        0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::wstring message(text != nullptr ? text : L"", length);
-    LocalFree(text);
-    while (!message.empty() && (message.back() == L'\r' || message.back() == L'\n' || message.back() == L' ')) {
-        message.pop_back();
-    }
-    if (!message.empty()) return WideToUtf8(message);
-    char number[16];
-    char* const end = std::to_chars(number, number + sizeof number, error).ptr;
-    return reasons::ErrorNumber(std::string_view(number, static_cast<std::size_t>(end - number)));
-}
-
 }  // namespace
 
 bool FileHandle::Close() {
@@ -122,56 +81,73 @@ bool FileHandle::Close() {
     return CloseHandle(reinterpret_cast<HANDLE>(Release())) != 0;
 }
 
-std::string ReasonForSystemError(unsigned long error, std::size_t pathLength) {
+FileError FileErrorFromSystem(unsigned long code, std::size_t pathLength) {
+    using Kind = FileErrorKind;
     const bool longPath = pathLength >= MAX_PATH;
-    switch (error) {
-        case ERROR_FILE_NOT_FOUND:
-        case ERROR_PATH_NOT_FOUND:
-        case ERROR_INVALID_DRIVE:
-        case ERROR_BAD_NETPATH:
-        case ERROR_BAD_NET_NAME:
-        case ERROR_DEV_NOT_EXIST:
-            return std::string(longPath ? reasons::kNameTooLong : reasons::kFolderNotFound);
-        case ERROR_ACCESS_DENIED:
-        case ERROR_PRIVILEGE_NOT_HELD:
-            return std::string(reasons::kNotPermitted);
-        case ERROR_SHARING_VIOLATION:
-        case ERROR_LOCK_VIOLATION:
-        case ERROR_USER_MAPPED_FILE:
-        case ERROR_UNABLE_TO_REMOVE_REPLACED:
-        case ERROR_UNABLE_TO_MOVE_REPLACEMENT:
-        case ERROR_UNABLE_TO_MOVE_REPLACEMENT_2:
-            return std::string(reasons::kInUse);
-        case ERROR_DISK_FULL:
-        case ERROR_HANDLE_DISK_FULL:
-        case kDiskQuotaExceeded:
-            return std::string(reasons::kDiskFull);
-        case ERROR_FILENAME_EXCED_RANGE:
-            return std::string(reasons::kNameTooLong);
-        case ERROR_INVALID_NAME:
-        case ERROR_BAD_PATHNAME:
-            return std::string(longPath ? reasons::kNameTooLong : reasons::kNameNotAllowed);
-        case ERROR_WRITE_PROTECT:
-            return std::string(reasons::kReadOnlyFileSystem);
-        case ERROR_CRC:
-        case ERROR_READ_FAULT:
-        case ERROR_WRITE_FAULT:
-        case ERROR_GEN_FAILURE:
-        case ERROR_IO_DEVICE:
-            return std::string(reasons::kIoError);
-        default:
-            return SystemText(static_cast<DWORD>(error));
+    const auto kind = [&] {
+        switch (code) {
+            case ERROR_FILE_NOT_FOUND:
+            case ERROR_PATH_NOT_FOUND:
+            case ERROR_INVALID_DRIVE:
+            case ERROR_BAD_NETPATH:
+            case ERROR_BAD_NET_NAME:
+            case ERROR_DEV_NOT_EXIST:
+                return longPath ? Kind::NameTooLong : Kind::FolderNotFound;
+            case ERROR_ACCESS_DENIED:
+            case ERROR_PRIVILEGE_NOT_HELD:
+                return Kind::AccessDenied;
+            case ERROR_SHARING_VIOLATION:
+            case ERROR_LOCK_VIOLATION:
+            case ERROR_USER_MAPPED_FILE:
+            case ERROR_UNABLE_TO_REMOVE_REPLACED:
+            case ERROR_UNABLE_TO_MOVE_REPLACEMENT:
+            case ERROR_UNABLE_TO_MOVE_REPLACEMENT_2:
+                return Kind::InUse;
+            case ERROR_DISK_FULL:
+            case ERROR_HANDLE_DISK_FULL:
+            case kDiskQuotaExceeded:
+                return Kind::DiskFull;
+            case ERROR_FILENAME_EXCED_RANGE:
+                return Kind::NameTooLong;
+            case ERROR_INVALID_NAME:
+            case ERROR_BAD_PATHNAME:
+                return longPath ? Kind::NameTooLong : Kind::NameNotAllowed;
+            case ERROR_WRITE_PROTECT:
+                return Kind::ReadOnlyDrive;
+            case ERROR_CRC:
+            case ERROR_READ_FAULT:
+            case ERROR_WRITE_FAULT:
+            case ERROR_GEN_FAILURE:
+            case ERROR_IO_DEVICE:
+                return Kind::IoError;
+            default:
+                return Kind::Other;
+        }
+    };
+    return {kind(), code, {}};
+}
+
+std::string SystemErrorText(unsigned long code) {
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+        static_cast<DWORD>(code), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring message(text != nullptr ? text : L"", length);
+    LocalFree(text);
+    while (!message.empty() && (message.back() == L'\r' || message.back() == L'\n' || message.back() == L' ')) {
+        message.pop_back();
     }
+    return WideToUtf8(message);
 }
 
 bool InputFile::Open(std::string_view utf8Path) {
     Close();
-    reason_.clear();
+    error_ = {};
     const std::wstring path = PathFromUtf8(utf8Path).native();
     FileHandle file(Native(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                        OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr)));
     if (!file.IsOpen()) {
-        reason_ = ReasonForSystemError(GetLastError(), path.size());
+        error_ = FileErrorFromSystem(GetLastError(), path.size());
         return false;
     }
     file_ = std::move(file);
@@ -182,7 +158,7 @@ std::size_t InputFile::ReadOnce(char* buffer, std::size_t size) {
     const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
     DWORD got = 0;
     if (!ReadFile(Handle(file_), buffer, want, &got, nullptr)) {
-        reason_ = ReasonForSystemError(GetLastError());
+        error_ = FileErrorFromSystem(GetLastError());
         return 0;
     }
     return got;
@@ -191,17 +167,16 @@ std::size_t InputFile::ReadOnce(char* buffer, std::size_t size) {
 void OutputFile::FailWithSystemError() {
     // Every path of the save is in the extended-length form, which has no
     // limit of MAX_PATH: a path that is not found is not found.
-    const DWORD error = GetLastError();
-    if (reason_.empty()) reason_ = ReasonForSystemError(error);
+    Fail(FileErrorFromSystem(GetLastError()));
 }
 
 bool OutputFile::OpenTemporary(std::string_view utf8Path) {
     // Device names and forbidden characters never reach the file system.
-    if (const std::string refusal = WindowsNameRefusal(utf8Path); !refusal.empty()) {
-        Fail(refusal);
+    if (FileError refusal = WindowsNameRefusal(utf8Path)) {
+        Fail(std::move(refusal));
         return false;
     }
-    target_ = ExtendedPath(PathFromUtf8(utf8Path).native());
+    target_ = ExtendedFullPath(PathFromUtf8(utf8Path).native());
 
     DWORD attributes = GetFileAttributesW(target_.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
@@ -210,7 +185,7 @@ bool OutputFile::OpenTemporary(std::string_view utf8Path) {
             return false;
         }
     } else if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
-        Fail(reasons::kIsFolder);
+        Fail({FileErrorKind::IsFolder});
         return false;
     } else {
         // Opened for writing as the drawing was written before: a file the
@@ -231,13 +206,13 @@ bool OutputFile::OpenTemporary(std::string_view utf8Path) {
         BY_HANDLE_FILE_INFORMATION info{};
         const bool known = GetFileInformationByHandle(Handle(existing), &info) != 0;
         if (GetFileType(Handle(existing)) != FILE_TYPE_DISK) {
-            Fail(reasons::kNotOrdinaryFile);
+            Fail({FileErrorKind::NotOrdinaryFile});
             return false;
         }
         // Root under Wine may write a read-only file; the attribute is
         // honoured all the same.
         if (known && (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY)) {
-            Fail(reasons::kNotPermitted);
+            Fail({FileErrorKind::AccessDenied, ERROR_ACCESS_DENIED, {}});
             return false;
         }
         std::wstring final(MAX_PATH, L'\0');

@@ -1,10 +1,13 @@
 // Every text that the program shows its user: the messages of the Convert
-// command, and the reasons shown below a file that could not be written or
-// read. All are UTF-8.
+// command, the reasons shown below a file that could not be written or read,
+// and the sentences made from a file failure. All are UTF-8.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+
+#include "file_error.h"
 
 namespace velmoric {
 
@@ -51,5 +54,30 @@ inline std::string DeviceName(std::string_view name) {
 // A system error that has no text of the system's own, by its number.
 inline std::string ErrorNumber(std::string_view number) { return "エラー " + std::string(number); }
 }  // namespace reasons
+
+// The sentence for a file failure: a short one for each failure a shop meets,
+// the system's own text for any other, "エラー N" where it has none.
+std::string ReasonText(const FileError& error);
+// The same for a system error code (errno, GetLastError()); see
+// FileErrorFromSystem for pathLength.
+std::string ReasonForSystemError(unsigned long code, std::size_t pathLength = 0);
+
+// How wide a path in a message may run, in columns (a character of a
+// Japanese font takes two): about 450 pixels at the system's message font.
+inline constexpr std::size_t kMessagePathWidth = 64;
+
+// A path as a message shows it: in lines of at most width columns, broken
+// after a separator ("\\" or "/"), or within a name too long for a line
+// of its own, so that the message box fits on the screen.
+std::string BreakLongPath(std::string_view path, std::size_t width = kMessagePathWidth);
+
+// The message for a drawing that could not be written: the message, the
+// drawing's path broken as above and the reason, each on lines of their own.
+std::string CannotWriteMessage(std::string_view outputPath, std::string_view reason,
+                               std::size_t width = kMessagePathWidth);
+
+// The message for a template that could not be read to its end: the message
+// and the reason on a line of its own.
+std::string CannotReadTemplateMessage(std::string_view reason);
 
 }  // namespace velmoric

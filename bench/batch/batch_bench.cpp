@@ -112,11 +112,11 @@ public:
         return {};
     }
     std::string FolderPath() const override { return folder; }
-    void ShowMessage(const std::string& text) override { last = text; }
+    void ShowMessage(const velmoric::Message& message) override { last = message.kind; }
 
     const Row* row = nullptr;
     std::string folder;
-    std::string last;
+    velmoric::MessageKind last = velmoric::MessageKind::EnterFileName;
 };
 
 void BM_SingleConversions(benchmark::State& state) {
@@ -128,7 +128,7 @@ void BM_SingleConversions(benchmark::State& state) {
         for (const Row& row : Rows()) {
             window.row = &row;
             velmoric::RunConvertCommand(window, templatePath);
-            converted += window.last == velmoric::messages::kConverted;
+            converted += window.last == velmoric::MessageKind::Converted;
         }
     }
     if (converted != kRows) state.SkipWithError("a conversion failed");

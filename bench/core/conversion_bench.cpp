@@ -70,8 +70,8 @@ public:
         return {};
     }
     std::string FolderPath() const override { return (Folder() / "out").string(); }
-    void ShowMessage(const std::string& text) override { last = text; }
-    std::string last;
+    void ShowMessage(const velmoric::Message& message) override { last = message.kind; }
+    velmoric::MessageKind last = velmoric::MessageKind::EnterFileName;
 };
 
 // The whole Convert command, as the button runs it.
@@ -85,7 +85,7 @@ void BM_Conversion(benchmark::State& state) {
         benchmark::DoNotOptimize(window.last);
     }
     fs::current_path(previous);
-    if (window.last != velmoric::messages::kConverted) state.SkipWithError("conversion failed");
+    if (window.last != velmoric::MessageKind::Converted) state.SkipWithError("conversion failed");
 }
 BENCHMARK(BM_Conversion);
 

@@ -7,6 +7,7 @@
 
 #include "blank.h"
 #include "dxf_writer.h"
+#include "user_texts.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -16,12 +17,12 @@ int main(int argc, char** argv) {
     const velmoric::PlumeInputs in{100, 300, 200, 3000};
     velmoric::InputFile templateFile;
     if (!templateFile.Open(argv[1])) {
-        std::fprintf(stderr, "%s: %s\n", argv[1], templateFile.Reason().c_str());
+        std::fprintf(stderr, "%s: %s\n", argv[1], ReasonText(templateFile.Error()).c_str());
         return 1;
     }
     const auto result = velmoric::WriteDrawingFile(templateFile, argv[2], in, velmoric::ComputeBlankDrawing(in).value());
     if (result.status != velmoric::DrawingResult::Status::Written) {
-        std::fprintf(stderr, "%s: %s\n", argv[2], result.reason.c_str());
+        std::fprintf(stderr, "%s: %s\n", argv[2], ReasonText(result.error).c_str());
         return 1;
     }
     rusage usage{};

@@ -421,18 +421,28 @@ TEST_F(RunTest, AFailingOutputDrawsOnAndEndsWithStatusOne) {
     EXPECT_TRUE(fs::exists(dir / "list" / "b.dxf"));
 }
 
-// Names from a list reach the console with their control characters shown,
-// never raw: no line break splits a row's line, no escape sequence reaches
-// a terminal.
-TEST_F(RunTest, ControlCharactersInARowAreShownNotSent) {
-    EXPECT_NE(RunList(kHeader + "\"bell\x07\",100,300,200,3000\r\n\"two\nlines\x1b[2J\",100,300,0,3000\r\n"), kCannotRun);
-    ASSERT_GE(output.lines.size(), 3u);
-    for (const std::string& line : output.lines) {
-        SCOPED_TRACE(line);
-        EXPECT_EQ(line.find_first_of("\x07\n\x1b"), std::string::npos);
-    }
-    EXPECT_NE(output.lines[1].find("bell^G"), std::string::npos) << output.lines[1];
-    EXPECT_EQ(output.lines[2], "3行目: ピッチを入力してください。");
+// A name holding a control character is refused by the command and touches
+// no file; the line shows the name's path with the character made visible,
+// never raw: no line break splits a row's line, no escape sequence reaches a
+// terminal.
+TEST_F(RunTest, ControlCharactersInANameWriteNothingAndAreShownNotSent) {
+    WriteBytes(dir / "list" / "README", "the shop's notes");
+    const std::string list = kHeader + "README" + std::string(1, '\0') + ",100,300,200,3000\r\n" +
+                             "\"two\r\nlines\",100,300,200,3000\r\n"
+                             "\"red\x1b[31m\",100,300,200,3000\r\n"
+                             "\"csi\xC2\x9B" "2J\",100,300,0,3000\r\n";
+    EXPECT_EQ(RunList(list), kSomeRowFailed);
+    const std::string refused = " " + std::string(reasons::kControlCharacter);
+    EXPECT_EQ(output.lines,
+              Expand({TemplateLine(dir / "PreData.txt"),
+                      "2行目: 出力ファイルに書き込めません。 {out}README^@.dxf" + refused,
+                      "3行目: 出力ファイルに書き込めません。 {out}two^M^Jlines.dxf" + refused,
+                      "4行目: 出力ファイルに書き込めません。 {out}red^[[31m.dxf" + refused,
+                      // A C1 control is no control character of a name.
+                      "5行目: ピッチを入力してください。", "図面 0 枚を書きました。失敗した行: 4",
+                      texts::ResultsLine(Out() + "list_結果.csv")}));
+    EXPECT_EQ(ReadBytes(dir / "list" / "README"), "the shop's notes");
+    EXPECT_EQ(FilesIn(dir / "list"), (std::vector<std::string>{"README", "list.csv", "list_結果.csv"}));
 }
 
 TEST(VisibleTest, ControlCharactersInCaretFormOthersAsTheyAre) {

@@ -221,6 +221,93 @@ TEST_F(ConvertTest, FrontEndNamesItsTemplateAndKeepsPathsWhole) {
                                                         std::string(reasons::kFolderNotFound)});
 }
 
+// Each message says what it is, and names the file it is about: a front end
+// decides by the kind, never by the wording.
+TEST_F(ConvertTest, EachMessageCarriesItsKindAndItsFile) {
+    const std::string huge(400, '9');
+    enum class File { None, Drawing, Template };
+    struct Shown {
+        MessageKind kind;
+        File file;
+    };
+    struct Case {
+        const char* what;
+        bool templatePresent;
+        const char* d1;
+        const char* name;
+        const char* folder;  // under dir
+        std::vector<Shown> shown;
+        FileErrorKind error;  // of the last message
+    };
+    const Case cases[] = {
+        {"converted", true, "100", "part", "out", {{MessageKind::Converted, File::Drawing}}, FileErrorKind::None},
+        {"no name", true, "100", "", "out", {{MessageKind::EnterFileName, File::None}}, FileErrorKind::None},
+        {"no template", false, "100", "part", "out", {{MessageKind::NoTemplate, File::Template}},
+         FileErrorKind::FolderNotFound},
+        {"no name, no diameter", true, "0", "", "out",
+         {{MessageKind::EnterFileName, File::None}, {MessageKind::EnterDiameter, File::None}}, FileErrorKind::None},
+        {"out of range", true, huge.c_str(), "part", "out", {{MessageKind::OutOfRange, File::None}}, FileErrorKind::None},
+        {"folder gone", true, "100", "part", "gone", {{MessageKind::CannotWrite, File::Drawing}},
+         FileErrorKind::FolderNotFound},
+        {"a control character", true, "100", "pa\nrt", "out", {{MessageKind::CannotWrite, File::Drawing}},
+         FileErrorKind::ControlCharacter},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(dir / "PreData.txt");
+        if (c.templatePresent) PutTemplate();
+        Fill(c.d1, "300", "200", "3000", c.name);
+        window.folder = (dir / c.folder).string();
+        window.shown.clear();
+        RunConvertCommand(window);
+        ASSERT_EQ(window.shown.size(), c.shown.size());
+        for (std::size_t i = 0; i < c.shown.size(); ++i) {
+            EXPECT_EQ(window.shown[i].kind, c.shown[i].kind) << i;
+            const std::string path = c.shown[i].file == File::Drawing    ? window.outputPath
+                                     : c.shown[i].file == File::Template ? window.templatePath
+                                                                         : std::string();
+            EXPECT_EQ(window.shown[i].path, path) << i;
+        }
+        EXPECT_EQ(window.shown.back().error.kind, c.error);
+    }
+    // A template that fails while it is read: its kind, its path, its error.
+    std::filesystem::remove(dir / "PreData.txt");
+    std::filesystem::create_directory(dir / "PreData.txt");
+    window.folder = (dir / "out").string();
+    window.shown.clear();
+    RunConvertCommand(window);
+    ASSERT_EQ(window.shown.size(), 1u);
+    EXPECT_EQ(window.shown[0].kind, MessageKind::NoTemplate);
+    EXPECT_EQ(window.shown[0].error.kind, FileErrorKind::IsFolder);
+}
+
+// No control character of a typed name reaches a file name, on any system:
+// a NUL would cut the path at an existing file, a line break or an escape
+// would go into the name. The part after the first "." never reaches it.
+TEST_F(ConvertTest, ControlCharactersInTheNameWriteNothing) {
+    PutTemplate();
+    WriteBytes(dir / "out" / "README", "the shop's own file");
+    for (const std::string& name : {std::string("README\0", 7), std::string("a\nb"), std::string("\x1b[31mred"),
+                                   std::string("tab\there"), std::string("del\x7f"), std::string("\r")}) {
+        SCOPED_TRACE(testing::PrintToString(name));
+        Fill("100", "300", "200", "3000", "");
+        window.fileName = name;
+        window.shown.clear();
+        RunConvertCommand(window);
+        ASSERT_EQ(window.shown.size(), 1u);
+        EXPECT_EQ(window.shown[0].kind, MessageKind::CannotWrite);
+        EXPECT_EQ(window.shown[0].error.kind, FileErrorKind::ControlCharacter);
+        EXPECT_TRUE(window.messages.back().starts_with(messages::kCannotWrite));
+        EXPECT_TRUE(window.messages.back().ends_with(reasons::kControlCharacter));
+        EXPECT_EQ(OutputFiles(), std::vector<std::filesystem::path>{dir / "out" / "README"});
+        EXPECT_EQ(ReadBytes(dir / "out" / "README"), "the shop's own file");
+    }
+    Fill("100", "300", "200", "3000", "part.\x01\n");
+    RunConvertCommand(window);
+    EXPECT_EQ(window.shown.back().kind, MessageKind::Converted);
+    EXPECT_TRUE(std::filesystem::exists(dir / "out" / "part.dxf"));
+}
+
 TEST_F(ConvertTest, EmptyNameEmptiesTheOutputPathOfAnEarlierRun) {
     window.outputPath = "left from before";
     Fill("100", "300", "200", "3000", "");

@@ -222,7 +222,7 @@ TEST_F(WriteDrawingFileTest, WorkedExampleMatchesTheGoldenDrawing) {
         SCOPED_TRACE(what);
         const auto output = dir / "part.dxf";
         const DrawingResult result = Write(templateBytes, output);
-        EXPECT_EQ(result.status, DrawingResult::Status::Written) << result.reason;
+        EXPECT_EQ(result.status, DrawingResult::Status::Written) << ReasonText(result.error);
         EXPECT_EQ(ReadBytes(output), DataFile("worked_example.dxf"));
     }
 }
@@ -255,7 +255,7 @@ TEST_F(WriteDrawingFileTest, OutputThatCannotBeCreatedLeavesNothingBehind) {
         SCOPED_TRACE(output.string());
         const DrawingResult result = Write("  0\r\nENTITIES\r\n", output);
         EXPECT_EQ(result.status, DrawingResult::Status::OutputFailed);
-        EXPECT_EQ(result.reason, reason);
+        EXPECT_EQ(ReasonText(result.error), reason);
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "gone"));
     EXPECT_TRUE(std::filesystem::is_directory(dir / "folder.dxf"));
@@ -271,7 +271,8 @@ TEST_F(WriteDrawingFileTest, DeviceAtThePathIsRefusedAndKept) {
     std::filesystem::create_symlink("/dev/full", output);
     const DrawingResult result = Write("  0\r\nENTITIES\r\n", output);
     EXPECT_EQ(result.status, DrawingResult::Status::OutputFailed);
-    EXPECT_EQ(result.reason, reasons::kNotOrdinaryFile);
+    EXPECT_EQ(result.error.kind, FileErrorKind::NotOrdinaryFile);
+    EXPECT_EQ(ReasonText(result.error), reasons::kNotOrdinaryFile);
     EXPECT_TRUE(std::filesystem::is_symlink(output));
 }
 
@@ -298,7 +299,9 @@ TEST_F(WriteDrawingFileTest, PartlyWrittenDrawingLeavesTheOldOne) {
     setrlimit(RLIMIT_FSIZE, &previous);
     std::signal(SIGXFSZ, previousHandler);
     EXPECT_EQ(result.status, DrawingResult::Status::OutputFailed);
-    EXPECT_EQ(result.reason, std::generic_category().message(EFBIG));
+    EXPECT_EQ(result.error.kind, FileErrorKind::Other);
+    EXPECT_EQ(result.error.code, static_cast<unsigned long>(EFBIG));
+    EXPECT_EQ(ReasonText(result.error), std::generic_category().message(EFBIG));
     EXPECT_FALSE(templateFile.IsOpen());
     EXPECT_EQ(ReadBytes(output), "the drawing of yesterday");
     EXPECT_EQ(fixtures::TemporaryFilesIn(dir.path()), std::vector<std::string>{});

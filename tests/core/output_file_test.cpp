@@ -82,7 +82,7 @@ TEST_F(OutputFileTest, BytesGoToAHiddenTemporaryFileUntilCommitted) {
     OutputFile out;
     ASSERT_TRUE(out.Create(drawing.string()));
     out.Write("whole");
-    ASSERT_TRUE(out.Commit()) << out.Reason();
+    ASSERT_TRUE(out.Commit()) << ReasonText(out.Error());
     EXPECT_EQ(ReadBytes(drawing), "whole");
     EXPECT_EQ(TemporaryFilesIn(dir / "out"), std::vector<std::string>{});
 }
@@ -347,8 +347,10 @@ TEST(WindowsNames, DevicesAndForbiddenCharactersBesideLookAlikes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.size() > 60 ? c.path.substr(0, 60) + "..." : c.path);
-        const std::string refusal = WindowsNameRefusal(c.path);
+        const FileError error = WindowsNameRefusal(c.path);
+        const std::string refusal = ReasonText(error);
         if (c.named == nullptr) {
+            EXPECT_FALSE(error);
             EXPECT_EQ(refusal, "");
         } else {
             EXPECT_NE(refusal.find(c.named), std::string::npos) << refusal;

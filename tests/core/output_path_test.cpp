@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "convert.h"
+#include "path.h"
 
 namespace velmoric {
 namespace {
@@ -54,6 +55,41 @@ TEST(ComposeOutputPath, SlashFolders) {
         {"/srv/図面", "羽根", "/srv/図面/羽根.dxf"},
     };
     ExpectPaths(std::begin(cases), std::end(cases), '/');
+}
+
+TEST(Paths, FolderOfAPath) {
+    const auto native = [](const char* text) { return PathFromUtf8(text).native(); };
+    struct Case {
+        const char* path;
+        const char* folder;
+    };
+    const Case cases[] = {
+        {"/srv/jobs/part.dxf", "/srv/jobs/"},
+        {"/part.dxf", "/"},
+        {"part.dxf", ""},
+        {"jobs/", "jobs/"},
+        {"/srv/図面/羽根.dxf", "/srv/図面/"},
+#ifdef _WIN32
+        {"C:\\work\\part.dxf", "C:\\work\\"},
+        {"C:\\work/sub\\part.dxf", "C:\\work/sub\\"},
+#endif
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(FolderOf(native(c.path)), native(c.folder));
+    }
+}
+
+TEST(Paths, Utf8AndBackAndTheAbsoluteForm) {
+    for (const char* text : {"part.dxf", "図面/羽根 1.dxf", "ｼﾞｮﾌﾞ", "😀"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(Utf8FromPath(PathFromUtf8(text)), text);
+    }
+    const std::filesystem::path absolute = AbsolutePath("./sub/./list.csv");
+    EXPECT_TRUE(absolute.is_absolute());
+    EXPECT_EQ(absolute, (std::filesystem::current_path() / "sub" / "list.csv").make_preferred());
+    EXPECT_EQ(DrawingName("part.v2.txt"), "part");
+    EXPECT_EQ(DrawingName("part"), "part");
 }
 
 // A path in a message is broken into lines that fit the box on the screen:

@@ -175,7 +175,8 @@ class FakeWindow final : public ConvertWindow {
 public:
     std::string smallDiameter, largeDiameter, pitch, bladeLength, fileName;
     std::string folder;
-    std::vector<std::string> messages;
+    std::vector<std::string> messages;  // the texts shown, in order
+    std::vector<Message> shown;         // the messages whole
     std::size_t pathWidth = kMessagePathWidth;
 
     std::string BoxText(Box box) const override {
@@ -189,7 +190,10 @@ public:
         return {};
     }
     std::string FolderPath() const override { return folder; }
-    void ShowMessage(const std::string& text) override { messages.push_back(text); }
+    void ShowMessage(const Message& message) override {
+        messages.push_back(message.text);
+        shown.push_back(message);
+    }
     std::size_t MessagePathWidth() const override { return pathWidth; }
 };
 

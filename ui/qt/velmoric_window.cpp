@@ -182,7 +182,7 @@ std::string Velmoric::BoxText(Box box) const {
 
 std::string Velmoric::FolderPath() const { return dir1_->Path().toStdString(); }
 
-void Velmoric::ShowMessage(const std::string& text) { ShowMessageBox(this, QString::fromStdString(text)); }
+void Velmoric::ShowMessage(const Message& message) { ShowMessageBox(this, QString::fromStdString(message.text)); }
 
 void Velmoric::Convert() { RunConvertCommand(*this); }
 

@@ -31,7 +31,7 @@ public:
     // The command's view of the window.
     std::string BoxText(Box box) const override;
     std::string FolderPath() const override;
-    void ShowMessage(const std::string& text) override;
+    void ShowMessage(const Message& message) override;
 
 private:
     void CreateControls(const std::function<QStringList()>& driveRoots);

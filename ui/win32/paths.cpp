@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <shlwapi.h>
 
+#include "path.h"
+
 namespace velmoric::win32 {
 
 QuietDriveErrors::QuietDriveErrors() {
@@ -14,18 +16,8 @@ QuietDriveErrors::QuietDriveErrors() {
 QuietDriveErrors::~QuietDriveErrors() { SetThreadErrorMode(previous_, nullptr); }
 
 std::wstring FullFolderPath(std::wstring_view path) {
-    if (path.empty()) return {};
-    const std::wstring given(path);
-    std::wstring full(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = GetFullPathNameW(given.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-        if (length == 0) return {};
-        if (length < full.size()) {
-            full.resize(length);
-            break;
-        }
-        full.resize(length);
-    }
+    std::wstring full = FullPath(std::wstring(path));
+    if (full.empty()) return {};
     const std::size_t root = RootLength(full);
     while (full.size() > root && (full.back() == L'\\' || full.back() == L'/')) full.pop_back();
     return full;

@@ -203,7 +203,7 @@ std::string Velmoric::BoxText(Box box) const {
 
 std::string Velmoric::FolderPath() const { return WideToUtf8(dir1_.Path()); }
 
-void Velmoric::ShowMessage(const std::string& text) { ShowMessageBox(window_, Utf8ToWide(text)); }
+void Velmoric::ShowMessage(const Message& message) { ShowMessageBox(window_, Utf8ToWide(message.text)); }
 
 // The folder list follows the drive list to the chosen drive's current
 // folder. A drive that cannot be read leaves both lists where they were.

@@ -50,7 +50,7 @@ public:
     // The command's view of the window.
     std::string BoxText(Box box) const override;
     std::string FolderPath() const override;
-    void ShowMessage(const std::string& text) override;
+    void ShowMessage(const Message& message) override;
 
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

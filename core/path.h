@@ -1,0 +1,55 @@
+// Paths, composed and converted in one place: the drawing's path from the
+// folder and the typed name, UTF-8 text to the system's paths and back, the
+// full and extended-length forms, and a path's folder. Paths are UTF-8 text
+// everywhere in the program but at the system's calls.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace velmoric {
+
+// The system's own path text: UTF-8 on POSIX, UTF-16 on Windows.
+using NativePath = std::filesystem::path::string_type;
+
+// The separator that joins the folder and the drawing's name.
+inline constexpr char kPathSeparator = static_cast<char>(std::filesystem::path::preferred_separator);
+
+// The part of a typed file name that names the drawing: the name cut
+// before its first ".".
+std::string_view DrawingName(std::string_view typedName);
+
+// folder + one separator + DrawingName(name) + ".dxf".
+std::string ComposeOutputPath(std::string_view folder, std::string_view name, char separator = kPathSeparator);
+
+std::filesystem::path PathFromUtf8(std::string_view utf8);
+std::string Utf8FromPath(const std::filesystem::path& path);
+
+// The path from the folder the program was started in, with the system's
+// separators and without "." steps; the path as it is where the system
+// cannot say.
+std::filesystem::path AbsolutePath(std::string_view utf8);
+
+// The path up to and including its last separator ("/", and "\" on
+// Windows), or "" for a bare name.
+NativePath FolderOf(const NativePath& path);
+
+// A full Windows path in its extended-length form, which the system takes
+// beyond MAX_PATH: "C:\a" becomes "\\?\C:\a" and "\\server\share\a"
+// becomes "\\?\UNC\server\share\a"; "/" becomes "\", which that form
+// does not read as a separator. A path already in that form, a device path
+// ("\\.\") and a path that is not full are given back as they are. Plain
+// text, so the same on every system.
+std::string ExtendedLengthPath(std::string_view fullPath);
+
+#ifdef _WIN32
+// The system's full form of a path (GetFullPathNameW), relative ones from
+// the working folder; empty where the system cannot make one.
+std::wstring FullPath(const std::wstring& path);
+// FullPath in the extended-length form, or the path as it is where it has
+// no full form.
+std::wstring ExtendedFullPath(const std::wstring& path);
+#endif
+
+}  // namespace velmoric
