@@ -305,24 +305,94 @@ Tally DrawRows(ListRows& list, const std::string& folder, const std::string& tem
 
 // The template the run draws with: the one named, else the window's in the
 // folder the program was started in, else the one beside the list, for a
-// list dropped on the program. "" when there is none (said on out).
+// list dropped on the program; checked as far as a conversion reads it. ""
+// when there is none or it cannot be read (said on out).
 std::string FindTemplate(const Options& options, const fs::path& listFolder, Output& out) {
-    if (!options.templatePath.empty()) return Utf8FromPath(AbsolutePath(options.templatePath));
+    std::string path;
     const fs::path here = AbsolutePath(kTemplateName);
     const fs::path beside = listFolder / fs::path(kTemplateName);
-    if (IsFileThere(here)) return Utf8FromPath(here);
-    if (IsFileThere(beside)) return Utf8FromPath(beside);
-    out.Line(texts::NoTemplateLine(Visible(Utf8FromPath(here.parent_path())), Visible(Utf8FromPath(listFolder))));
-    out.Error(messages::kNoTemplate);
-    return {};
+    if (!options.templatePath.empty()) {
+        path = Utf8FromPath(AbsolutePath(options.templatePath));
+    } else if (IsFileThere(here)) {
+        path = Utf8FromPath(here);
+    } else if (IsFileThere(beside)) {
+        path = Utf8FromPath(beside);
+    } else {
+        out.Line(texts::NoTemplateLine(Visible(Utf8FromPath(here.parent_path())), Visible(Utf8FromPath(listFolder))));
+        out.Error(messages::kNoTemplate);
+        return {};
+    }
+    out.Line(texts::TemplateLine(Visible(path)));
+    if (const std::string problem = TemplateProblem(path); !problem.empty()) {
+        out.Error(problem);
+        return {};
+    }
+    return path;
 }
 
-// The results list: the one named, else LISTNAME_結果.csv beside the list.
-fs::path ResultsPath(const Options& options, const fs::path& list) {
-    if (!options.report.empty()) return AbsolutePath(options.report);
-    fs::path name = list.stem();
-    name += PathFromUtf8(texts::kResultsSuffix);
-    return list.parent_path() / name;
+// Opens the list once and matches its header; false when it cannot be read
+// (said on out).
+bool OpenList(const fs::path& list, ListRows& rows, Output& out) {
+    if (const std::string problem = rows.Open(list); !problem.empty()) {
+        out.Error(Visible(problem));
+        return false;
+    }
+    return true;
+}
+
+// Where the run writes.
+struct Places {
+    std::string folder;   // of the drawings
+    std::string results;  // the results list
+};
+
+// The drawings' folder, the one named or the list's, and the results list,
+// the one named or LISTNAME_結果.csv beside the list; false when the folder
+// is not there or the results list would replace the list (said on out).
+bool FindPlaces(const Options& options, const fs::path& list, Places& places, Output& out) {
+    places.folder = Utf8FromPath(options.folder.empty() ? list.parent_path() : AbsolutePath(options.folder));
+    if (std::error_code error; !fs::is_directory(PathFromUtf8(places.folder), error)) {
+        out.Error(std::string(texts::kNoFolder) + " " + Visible(places.folder));
+        return false;
+    }
+    if (!options.report.empty()) {
+        places.results = Utf8FromPath(AbsolutePath(options.report));
+    } else {
+        fs::path name = list.stem();
+        name += PathFromUtf8(texts::kResultsSuffix);
+        places.results = Utf8FromPath(list.parent_path() / name);
+    }
+    const std::optional<FileIdentity> results = IdentityOf(places.results);
+    if (results && results == IdentityOf(Utf8FromPath(list))) {
+        out.Error(std::string(texts::kReportIsList) + " " + Visible(places.results));
+        return false;
+    }
+    return true;
+}
+
+// The end of a run that read rows: where the list could not be read on,
+// where the run was stopped, the summary and the results list put in place.
+// Returns the exit status.
+int EndRun(const Tally& tally, const ListRows& rows, ResultsList& results, const std::string& resultsPath,
+           Output& out) {
+    int status = tally.failed == 0 && !tally.stopped ? kEveryRowWritten : kSomeRowFailed;
+    if (const std::string problem = rows.Problem(); !problem.empty()) {
+        out.Error(Visible(problem));
+        status = kCannotRun;
+    }
+    if (tally.stopped) {
+        out.Line(tally.lastRow == 0 ? std::string(texts::kStoppedAtStart) : texts::StoppedAfter(tally.lastRow));
+    }
+    out.Line(texts::Summary(tally.written, tally.failed));
+    if (results.Finish()) {
+        out.Line(texts::ResultsLine(Visible(resultsPath)));
+    } else {
+        out.Error(texts::CannotWriteResults(Visible(resultsPath), results.Reason()));
+        status = std::max(status, kSomeRowFailed);
+    }
+    // A line lost is never a run that went well.
+    if (out.Failed()) status = std::max(status, kSomeRowFailed);
+    return status;
 }
 
 }  // namespace
@@ -343,47 +413,15 @@ int Run(const std::vector<std::string>& args, Output& out) {
     const fs::path list = AbsolutePath(options.list);
     const std::string templatePath = FindTemplate(options, list.parent_path(), out);
     if (templatePath.empty()) return kCannotRun;
-    out.Line(texts::TemplateLine(Visible(templatePath)));
-    if (const std::string problem = TemplateProblem(templatePath); !problem.empty()) {
-        out.Error(problem);
-        return kCannotRun;
-    }
-
     ListRows rows;
-    if (const std::string problem = rows.Open(list); !problem.empty()) {
-        out.Error(Visible(problem));
-        return kCannotRun;
-    }
-
-    const std::string folder = Utf8FromPath(options.folder.empty() ? list.parent_path() : AbsolutePath(options.folder));
-    if (std::error_code error; !fs::is_directory(PathFromUtf8(folder), error)) {
-        out.Error(std::string(texts::kNoFolder) + " " + Visible(folder));
-        return kCannotRun;
-    }
-    const std::string resultsPath = Utf8FromPath(ResultsPath(options, list));
-    if (const std::optional<FileIdentity> results = IdentityOf(resultsPath); results && results == IdentityOf(Utf8FromPath(list))) {
-        out.Error(std::string(texts::kReportIsList) + " " + Visible(resultsPath));
-        return kCannotRun;
-    }
+    if (!OpenList(list, rows, out)) return kCannotRun;
+    Places places;
+    if (!FindPlaces(options, list, places, out)) return kCannotRun;
 
     ResultsList results;
-    results.Begin(resultsPath, rows.ExtraNames());
-    const Tally tally = DrawRows(rows, folder, templatePath, results, out);
-    int status = tally.failed == 0 && !tally.stopped ? kEveryRowWritten : kSomeRowFailed;
-    if (const std::string problem = rows.Problem(); !problem.empty()) {
-        out.Error(Visible(problem));
-        status = kCannotRun;
-    }
-    if (tally.stopped) out.Line(tally.lastRow == 0 ? std::string(texts::kStoppedAtStart) : texts::StoppedAfter(tally.lastRow));
-    out.Line(texts::Summary(tally.written, tally.failed));
-    if (results.Finish()) {
-        out.Line(texts::ResultsLine(Visible(resultsPath)));
-    } else {
-        out.Error(texts::CannotWriteResults(Visible(resultsPath), results.Reason()));
-        status = std::max(status, kSomeRowFailed);
-    }
-    if (out.Failed()) status = std::max(status, kSomeRowFailed);
-    return status;
+    results.Begin(places.results, rows.ExtraNames());
+    const Tally tally = DrawRows(rows, places.folder, templatePath, results, out);
+    return EndRun(tally, rows, results, places.results, out);
 }
 
 int Main(const std::vector<std::string>& args) {
