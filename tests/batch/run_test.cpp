@@ -352,7 +352,7 @@ TEST_F(RunTest, ResultsListHoldsEveryRowWithItsBlankAndTheListsOwnColumns) {
         // A negative pitch draws; a row shorter than the header has its
         // own columns empty.
         "5,short," + Out() + "short.dxf," + blank(shortOne) + ",書きました,,\r\n";
-    EXPECT_EQ(ReadBytes(dir / "list" / "list_結果.csv"), expected);
+    EXPECT_EQ(ReadBytes(dir / "list" / PathFromUtf8("list_結果.csv")), expected);
 }
 
 TEST_F(RunTest, ResultsListGoesWhereItIsNamedAndItsFailureKeepsTheDrawings) {
@@ -361,7 +361,7 @@ TEST_F(RunTest, ResultsListGoesWhereItIsNamedAndItsFailureKeepsTheDrawings) {
     EXPECT_EQ(RunList(list, {"--report", "reports/cut.csv"}), kEveryRowWritten);
     EXPECT_EQ(output.lines.back(), texts::ResultsLine((dir / "reports" / "cut.csv").string()));
     EXPECT_TRUE(fs::exists(dir / "reports" / "cut.csv"));
-    EXPECT_FALSE(fs::exists(dir / "list" / "list_結果.csv"));
+    EXPECT_FALSE(fs::exists(dir / "list" / PathFromUtf8("list_結果.csv")));
 
     // A folder that is not there: said, status 1, the drawing kept.
     fs::remove(dir / "list" / "part.dxf");
@@ -408,7 +408,7 @@ TEST_F(RunTest, StoppedByItsUserItFinishesTheRowAndListsTheRowsRead) {
         EXPECT_EQ(output.lines, lines);
         // The drawings of the rows read, the list, its results: nothing else.
         EXPECT_EQ(FilesIn(dir / "list").size(), c.drawings + 2);
-        const std::string results = ReadBytes(dir / "list" / "list_結果.csv");
+        const std::string results = ReadBytes(dir / "list" / PathFromUtf8("list_結果.csv"));
         EXPECT_EQ(static_cast<std::size_t>(std::count(results.begin(), results.end(), '\n')), c.drawings + 1);
     }
 }
