@@ -113,7 +113,7 @@ void SystemConsole::Error(std::string_view text) {
 
 void SystemConsole::OutputFailed(unsigned long error) {
     failed_ = true;
-    const bool closed = error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE;
+    const bool closed = error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED;
     Error(texts::OutputLost(closed ? std::string(texts::kOutputClosed) : ReasonForSystemError(error)));
 }
 

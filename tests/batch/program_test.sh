@@ -121,26 +121,28 @@ long_list() {  # ROWS
 }
 drawings_in() { find "$1" -name '*.dxf' | wc -l; }
 cd "$work/long"
-if [ ${#emulator[@]} -eq 0 ]; then
-  long_list 2000 >long.csv
+long_list 2000 >long.csv
+status=0
+"${emulator[@]}" "$program" long.csv 2>"$work/err" | head -1 >/dev/null || status=${PIPESTATUS[0]}
+check "| head -1: status 1, not death by SIGPIPE" same status 1 "$status"
+check "| head -1: every row drawn" same drawings 2000 "$(drawings_in .)"
+check "| head -1: said once on standard error" same "standard error" \
+  "標準出力に書き込めません（出力先のパイプが閉じられました）。図面は最後まで描きますが、行の結果は結果リストで確かめてください。終了コードは 1 になります。" \
+  "$(tr -d '\r' <"$work/err")"
+check "| head -1: the results list has every row" same rows 2001 "$(wc -l <long_結果.csv)"
+rm -f ./*.dxf
+if [ -w /dev/full ]; then
   status=0
-  "$program" long.csv 2>"$work/err" | head -1 >/dev/null || status=${PIPESTATUS[0]}
-  check "| head -1: status 1, not death by SIGPIPE" same status 1 "$status"
-  check "| head -1: every row drawn" same drawings 2000 "$(drawings_in .)"
-  check "| head -1: said once on standard error" same "standard error" \
-    "標準出力に書き込めません（出力先のパイプが閉じられました）。図面は最後まで描きますが、行の結果は結果リストで確かめてください。終了コードは 1 になります。" \
-    "$(cat "$work/err")"
-  check "| head -1: the results list has every row" same rows 2001 "$(wc -l <long_結果.csv)"
+  "${emulator[@]}" "$program" long.csv >/dev/full 2>"$work/err" || status=$?
+  check "> /dev/full: status 1" same status 1 "$status"
+  check "> /dev/full: every row drawn" same drawings 2000 "$(drawings_in .)"
+  check "> /dev/full: the full disk said once" matches "standard error" '^標準出力に書き込めません（ディスクがいっぱいです。）' "$(tr -d '\r' <"$work/err")"
+  check "> /dev/full: one line on standard error" same lines 1 "$(wc -l <"$work/err")"
   rm -f ./*.dxf
-  if [ -w /dev/full ]; then
-    status=0
-    "$program" long.csv >/dev/full 2>"$work/err" || status=$?
-    check "> /dev/full: status 1" same status 1 "$status"
-    check "> /dev/full: every row drawn" same drawings 2000 "$(drawings_in .)"
-    check "> /dev/full: the full disk said once" matches "standard error" '^標準出力に書き込めません（ディスクがいっぱいです。）' "$(cat "$work/err")"
-    check "> /dev/full: one line on standard error" same lines 1 "$(wc -l <"$work/err")"
-    rm -f ./*.dxf
-  fi
+fi
+
+# Signals are POSIX's; the Windows console's Ctrl+C has no stand-in under Wine.
+if [ ${#emulator[@]} -eq 0 ]; then
 
   long_list 10000 >long.csv
   # stop_halfway SIGNAL STATUS: sends the signal once some rows are drawn;
