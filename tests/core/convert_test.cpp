@@ -270,7 +270,8 @@ TEST_F(ConvertTest, EachMessageCarriesItsKindAndItsFile) {
         }
         EXPECT_EQ(window.shown.back().error.kind, c.error);
     }
-    // A template that fails while it is read: its kind, its path, its error.
+    // A folder in the template's place cannot be opened as the template;
+    // the error says why (a folder on POSIX, no access on Windows).
     std::filesystem::remove(dir / "PreData.txt");
     std::filesystem::create_directory(dir / "PreData.txt");
     window.folder = (dir / "out").string();
@@ -278,7 +279,11 @@ TEST_F(ConvertTest, EachMessageCarriesItsKindAndItsFile) {
     RunConvertCommand(window);
     ASSERT_EQ(window.shown.size(), 1u);
     EXPECT_EQ(window.shown[0].kind, MessageKind::NoTemplate);
+#ifdef _WIN32
+    EXPECT_EQ(window.shown[0].error.kind, FileErrorKind::AccessDenied);
+#else
     EXPECT_EQ(window.shown[0].error.kind, FileErrorKind::IsFolder);
+#endif
 }
 
 // No control character of a typed name reaches a file name, on any system:
