@@ -45,6 +45,39 @@ inline constexpr std::string_view kUnclosedQuote =
 inline std::string Summary(std::size_t written, std::size_t failed) {
     return "図面 " + Number(written) + " 枚を書きました。失敗した行: " + Number(failed);
 }
+// Before the summary of a run stopped by its user (Ctrl+C): the last row
+// read, the rows after it left undrawn.
+inline std::string StoppedAfter(std::size_t row) {
+    return "中止しました。" + Number(row) + "行目まで読み、その先の行は描いていません。";
+}
+inline constexpr std::string_view kStoppedAtStart = "中止しました。行を一つも描いていません。";
+
+// On standard error, once, when standard output cannot be written: the
+// reason, then that the drawings go on.
+inline std::string OutputLost(std::string_view reason) {
+    return "標準出力に書き込めません（" + std::string(reason) +
+           "）。図面は最後まで描きますが、行の結果は結果リストで確かめてください。終了コードは 1 になります。";
+}
+// The reason when a pipe was closed early (velmoric-batch ... | head).
+inline constexpr std::string_view kOutputClosed = "出力先のパイプが閉じられました";
+
+// The results list: where it was written, or why it could not be (on
+// standard error; the drawings stay).
+inline std::string ResultsLine(std::string_view path) { return "結果リスト: " + std::string(path); }
+inline std::string CannotWriteResults(std::string_view path, std::string_view reason) {
+    return "結果リストを書けませんでした。 " + std::string(path) + " " + std::string(reason) +
+           " 描いた図面はそのまま残っています。";
+}
+// The results list's columns, before the list's own columns beyond the five.
+inline constexpr std::string_view kResultsColumns[] = {
+    "行", "出力ファイル名", "図面", "内径 (Plume Diameter1)", "外径 (Plume Diameter2)", "枚数 (Plume Quantity)", "結果",
+};
+// The result of a row whose drawing was written.
+inline constexpr std::string_view kWrittenResult = "書きました";
+// The results list's name beside a list: the list's name without its
+// extension, then this.
+inline constexpr std::string_view kResultsSuffix = "_結果.csv";
+inline constexpr std::string_view kReportIsList = "結果リストにリスト自身は指定できません。";
 
 // Why a run cannot start. Each is followed by the path it is about.
 inline constexpr std::string_view kNoList = "リストが見つかりません。";
@@ -80,35 +113,45 @@ inline constexpr std::string_view kUsageHint =
     "使い方は velmoric-batch --help で表示します。 (velmoric-batch --help shows the usage.)";
 
 inline constexpr std::string_view kUsage =
-    "使い方: velmoric-batch [--folder フォルダー] [--template テンプレート] リスト.csv\n"
+    "使い方: velmoric-batch [--folder フォルダー] [--template テンプレート] [--report 結果リスト] リスト.csv\n"
     "\n"
     "CSV のリストの行ごとに、Velmoric のウィンドウと同じ図面（DXF）を描きます。\n"
     "リストの 1 行目は列の名前です: 出力ファイル名、直径 (小)、直径（大)、ピッチ、羽根長さ\n"
     "（name、small_diameter、large_diameter、pitch、blade_length でもかまいません）。\n"
     "文字コードは UTF-8 かシフト JIS（Excel の「CSV UTF-8」と「CSV」）です。\n"
+    "終わりに、行ごとの図面、板の内径・外径・枚数と結果を結果リスト（CSV）に書きます。\n"
+    "Ctrl+C で止めると、描いている行を書き終えてから止まります。\n"
     "\n"
     "  --folder フォルダー      図面を書くフォルダー。指定しないときはリストのあるフォルダー。\n"
     "  --template テンプレート  テンプレート。指定しないときは起動したフォルダーの PreData.txt、\n"
     "                           それがなければリストのあるフォルダーの PreData.txt。\n"
+    "  --report 結果リスト      結果リストのファイル。指定しないときはリストの隣の\n"
+    "                           「リスト名_結果.csv」。\n"
     "  --help                   この説明を表示します。\n"
     "\n"
-    "終了コード: 0 すべての行の図面を書いた、1 書けなかった行がある、\n"
+    "終了コード: 0 すべての行の図面を書いた、1 書けなかった行がある、途中で止めた、\n"
+    "            結果リストか標準出力に書けなかった、\n"
     "            2 リストかテンプレートが読めない、または使い方の誤り。\n"
     "\n"
-    "Usage: velmoric-batch [--folder DIR] [--template FILE] LIST.csv\n"
+    "Usage: velmoric-batch [--folder DIR] [--template FILE] [--report FILE] LIST.csv\n"
     "\n"
     "Draws one drawing (DXF) for each row of a CSV list, as the Velmoric window draws it.\n"
     "The list's first row names its columns: 出力ファイル名, 直径 (小), 直径（大), ピッチ and\n"
     "羽根長さ, or name, small_diameter, large_diameter, pitch and blade_length. The list is in\n"
     "UTF-8 or in Shift JIS (code page 932), as Excel saves \"CSV UTF-8\" and \"CSV\".\n"
+    "At the end a results list (CSV) gives each row's drawing, its blank's inner and outer\n"
+    "diameters and number of blanks, and its result. Ctrl+C stops the run after the row being\n"
+    "drawn.\n"
     "\n"
     "  --folder DIR     the folder the drawings go into; by default the list's folder\n"
     "  --template FILE  the template; by default PreData.txt in the folder the program is\n"
     "                   started in or, where there is none, the one beside the list\n"
+    "  --report FILE    the results list; by default LISTNAME_結果.csv beside the list\n"
     "  --help           shows this text\n"
     "\n"
-    "Exit status: 0 every row was drawn, 1 a row failed, 2 the list or the template cannot\n"
-    "be read, or the usage is wrong.";
+    "Exit status: 0 every row was drawn, 1 a row failed, the run was stopped, or the results\n"
+    "list or the standard output could not be written, 2 the list or the template cannot be\n"
+    "read, or the usage is wrong.";
 
 }  // namespace texts
 

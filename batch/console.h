@@ -1,8 +1,10 @@
 // Where velmoric-batch's lines go: the run's lines to standard output, why
-// it cannot start or go on to standard error. The system's console is in
-// console_posix.cpp or console_win32.cpp.
+// it cannot start or go on to standard error; and whether its user asked it
+// to stop. The system's console is in console_posix.cpp or
+// console_win32.cpp.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace velmoric::batch {
@@ -10,15 +12,34 @@ namespace velmoric::batch {
 class Output {
 public:
     virtual ~Output() = default;
-    // A line of the run.
+    // A line of the run, written out whole before the call returns.
     virtual void Line(std::string_view text) = 0;
     // Why the run cannot start or go on, or what is wrong with the usage.
     virtual void Error(std::string_view text) = 0;
+    // Whether a line of the run could not be written (a pipe closed early,
+    // a full disk). The run draws on and ends with a failing status.
+    virtual bool Failed() const { return false; }
+    // Whether the user asked the run to stop (Ctrl+C, SIGTERM, the console
+    // closed): the row being drawn is finished, no other is begun.
+    virtual bool StopAsked() const { return false; }
 };
+
+// The text with every control character made visible, so that a name from a
+// list never moves the cursor or sends a terminal a command: U+0000-U+001F
+// and U+007F in caret form (^@, ^I, ^J, ^M, ^[, ^?), U+0080-U+009F as
+// <U+0080>-<U+009F>. The control characters in kept stay as they are (the
+// line breaks of the program's own texts that run over lines).
+std::string Visible(std::string_view text, std::string_view kept = {});
 
 // Standard output and standard error. On Windows a console is written in
 // UTF-16 (WriteConsoleW), whatever its code page, and a pipe or a file gets
-// UTF-8 with CR LF; elsewhere both get UTF-8.
+// UTF-8 with CR LF; elsewhere both get UTF-8. Each line goes out in one
+// write as it is given: nothing is held back. A write that fails is said
+// once on standard error; standard output is not written again.
+//
+// From its making to its end, Ctrl+C and SIGTERM (on Windows Ctrl+C,
+// Ctrl+Break and closing the console) only ask the run to stop, and a closed
+// pipe is a failed write, not the end of the program.
 class SystemConsole final : public Output {
 public:
     SystemConsole();
@@ -28,17 +49,28 @@ public:
 
     void Line(std::string_view text) override;
     void Error(std::string_view text) override;
+    bool Failed() const override { return failed_; }
+    bool StopAsked() const override;
 
     // Whether the console closes when the program ends: on Windows, when
     // the program is its console's only process, as when Explorer starts
     // it (a list dropped on it, a double-click). Never from a command
     // prompt or a script, and never elsewhere.
     bool ClosesWithProgram() const { return closesWithProgram_; }
-    // Says that Enter closes the console, and waits for it.
+    // Says that Enter closes the console, and waits for it. Not when the
+    // console is being closed.
     void WaitForEnter();
+    // The run has written all it writes. A run stopped by a signal ends by
+    // that signal (POSIX), as a shell and a script that started it expect;
+    // a console being closed may close now (Windows).
+    void Finished();
 
 private:
+    // Says once, on standard error, that standard output failed.
+    void OutputFailed(unsigned long error);
+
     bool closesWithProgram_ = false;
+    bool failed_ = false;
 };
 
 }  // namespace velmoric::batch

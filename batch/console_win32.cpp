@@ -1,35 +1,75 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cwchar>
 #include <string>
 
 #include "batch_texts.h"
 #include "console.h"
+#include "user_texts.h"
 #include "utf16.h"
 
 namespace velmoric::batch {
 
 namespace {
 
+std::atomic<bool> stopAsked{false};
+std::atomic<bool> closing{false};
+// Set when the run has written all it writes; the console's closing waits
+// for it.
+HANDLE finished = nullptr;
+
+// Longest the system lets a console's closing wait is 5 seconds, after
+// which it ends the program; the row being drawn and the results list are
+// done well before.
+constexpr DWORD kCloseWait = 4500;
+
+BOOL WINAPI OnControl(DWORD event) {
+    switch (event) {
+        case CTRL_C_EVENT:
+        case CTRL_BREAK_EVENT:
+            stopAsked = true;
+            return TRUE;
+        case CTRL_CLOSE_EVENT:
+        case CTRL_LOGOFF_EVENT:
+        case CTRL_SHUTDOWN_EVENT:
+            // The program ends when this returns: the run finishes its row
+            // and the results list first.
+            closing = true;
+            stopAsked = true;
+            if (finished != nullptr) WaitForSingleObject(finished, kCloseWait);
+            return TRUE;
+        default:
+            return FALSE;
+    }
+}
+
 // Writes a line (which may hold line breaks) to a standard handle: to a
 // console in UTF-16, whatever its code page; to a pipe or a file in UTF-8,
-// every line ending in CR LF.
-void WriteLine(DWORD which, std::string_view text) {
+// every line ending in CR LF. False, with the system's error set, when it
+// could not be written whole.
+bool WriteLine(DWORD which, std::string_view text) {
     const HANDLE out = GetStdHandle(which);
-    if (out == nullptr || out == INVALID_HANDLE_VALUE) return;
+    // No handle at all (a program started without one) takes nothing.
+    if (out == nullptr || out == INVALID_HANDLE_VALUE) return true;
     DWORD mode = 0;
     if (GetConsoleMode(out, &mode)) {
         const std::wstring wide = Utf8ToWide(text) + L"\n";
         for (std::size_t at = 0; at < wide.size();) {
             DWORD written = 0;
             const auto size = static_cast<DWORD>(std::min<std::size_t>(wide.size() - at, 8192));
-            if (!WriteConsoleW(out, wide.data() + at, size, &written, nullptr) || written == 0) return;
+            if (!WriteConsoleW(out, wide.data() + at, size, &written, nullptr)) return false;
+            if (written == 0) {
+                SetLastError(ERROR_WRITE_FAULT);
+                return false;
+            }
             at += written;
         }
-        return;
+        return true;
     }
     std::string bytes;
+    bytes.reserve(text.size() + 2);
     for (const char c : text) {
         if (c == '\n') bytes += '\r';
         bytes += c;
@@ -38,9 +78,14 @@ void WriteLine(DWORD which, std::string_view text) {
     for (std::size_t at = 0; at < bytes.size();) {
         DWORD written = 0;
         const auto size = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - at, 1 << 20));
-        if (!WriteFile(out, bytes.data() + at, size, &written, nullptr) || written == 0) return;
+        if (!WriteFile(out, bytes.data() + at, size, &written, nullptr)) return false;
+        if (written == 0) {
+            SetLastError(ERROR_WRITE_FAULT);
+            return false;
+        }
         at += written;
     }
+    return true;
 }
 
 }  // namespace
@@ -50,15 +95,32 @@ SystemConsole::SystemConsole() {
     // prompt, a script or another program shares theirs.
     DWORD processes[2] = {};
     closesWithProgram_ = GetConsoleProcessList(processes, 2) == 1;
+    finished = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    SetConsoleCtrlHandler(OnControl, TRUE);
 }
 
-SystemConsole::~SystemConsole() = default;
+SystemConsole::~SystemConsole() { Finished(); }
 
-void SystemConsole::Line(std::string_view text) { WriteLine(STD_OUTPUT_HANDLE, text); }
+void SystemConsole::Line(std::string_view text) {
+    if (failed_) return;
+    if (!WriteLine(STD_OUTPUT_HANDLE, Visible(text, "\n"))) OutputFailed(GetLastError());
+}
 
-void SystemConsole::Error(std::string_view text) { WriteLine(STD_ERROR_HANDLE, text); }
+void SystemConsole::Error(std::string_view text) {
+    // Nothing is left to say it on.
+    static_cast<void>(WriteLine(STD_ERROR_HANDLE, Visible(text, "\n")));
+}
+
+void SystemConsole::OutputFailed(unsigned long error) {
+    failed_ = true;
+    const bool closed = error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED;
+    Error(texts::OutputLost(closed ? std::string(texts::kOutputClosed) : ReasonForSystemError(error)));
+}
+
+bool SystemConsole::StopAsked() const { return stopAsked; }
 
 void SystemConsole::WaitForEnter() {
+    if (closing) return;
     const HANDLE input = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                      nullptr, OPEN_EXISTING, 0, nullptr);
     if (input == INVALID_HANDLE_VALUE) return;
@@ -68,10 +130,14 @@ void SystemConsole::WaitForEnter() {
     wchar_t typed[64];
     DWORD count = 0;
     // The console reads whole lines: ReadConsoleW returns at Enter.
-    while (ReadConsoleW(input, typed, 64, &count, nullptr) && count > 0) {
+    while (!closing && ReadConsoleW(input, typed, 64, &count, nullptr) && count > 0) {
         if (std::wmemchr(typed, L'\r', count) != nullptr || std::wmemchr(typed, L'\n', count) != nullptr) break;
     }
     CloseHandle(input);
+}
+
+void SystemConsole::Finished() {
+    if (finished != nullptr) SetEvent(finished);
 }
 
 }  // namespace velmoric::batch

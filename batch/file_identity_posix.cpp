@@ -1,14 +1,49 @@
 #include <sys/stat.h>
 
-#include "file.h"
+#include <climits>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
 #include "file_identity.h"
+#include "path.h"
 
 namespace velmoric::batch {
 
+namespace {
+
+// The path with every link followed, or "" when there is nothing there.
+std::string FinalPath(const std::string& path) {
+    const std::unique_ptr<char, decltype(&std::free)> final(realpath(path.c_str(), nullptr), &std::free);
+    return final ? std::string(final.get()) : std::string();
+}
+
+}  // namespace
+
 std::optional<FileIdentity> IdentityOf(std::string_view utf8Path) {
+    const std::string path(utf8Path);
     struct stat info {};
-    if (stat(PathFromUtf8(utf8Path).c_str(), &info) != 0) return std::nullopt;
-    return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+    if (lstat(path.c_str(), &info) != 0) return std::nullopt;
+    const std::size_t split = path.rfind('/');
+    if (S_ISLNK(info.st_mode) || split == std::string::npos) {
+        const std::string final = FinalPath(path);
+        if (final.empty()) return std::nullopt;
+        return IdentityOfFinalPath(final, '/');
+    }
+    // A run writes its drawings into one folder: its final path is found
+    // once, not again for every drawing.
+    static std::string folder;
+    static std::string finalFolder;
+    const std::string_view thisFolder = std::string_view(path).substr(0, split);
+    if (thisFolder != folder || finalFolder.empty()) {
+        folder = thisFolder;
+        finalFolder = FinalPath(thisFolder.empty() ? std::string("/") : folder);
+        if (finalFolder.empty()) return std::nullopt;
+    }
+    std::string final = finalFolder;
+    if (final.back() != '/') final += '/';
+    final.append(path, split + 1);
+    return IdentityOfFinalPath(final, '/');
 }
 
 }  // namespace velmoric::batch

@@ -1,7 +1,10 @@
 #include <windows.h>
 
+#include <string>
+
 #include "file.h"
 #include "file_identity.h"
+#include "utf16.h"
 
 namespace velmoric::batch {
 
@@ -12,12 +15,21 @@ std::optional<FileIdentity> IdentityOf(std::string_view utf8Path) {
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                     FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE) return std::nullopt;
-    BY_HANDLE_FILE_INFORMATION info{};
-    const bool known = GetFileInformationByHandle(file, &info) != 0;
+    std::wstring final(MAX_PATH, L'\0');
+    DWORD size = GetFinalPathNameByHandleW(file, final.data(), static_cast<DWORD>(final.size()), FILE_NAME_NORMALIZED);
+    if (size >= final.size()) {
+        final.resize(size);
+        size = GetFinalPathNameByHandleW(file, final.data(), static_cast<DWORD>(final.size()), FILE_NAME_NORMALIZED);
+    }
     CloseHandle(file);
-    if (!known) return std::nullopt;
-    return FileIdentity{info.dwVolumeSerialNumber,
-                        (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+    if (size == 0 || size >= final.size()) return std::nullopt;
+    final.resize(size);
+    // Names are one in either letter case, as the file system takes them.
+    if (!final.empty()) {
+        LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, final.data(), static_cast<int>(final.size()),
+                      final.data(), static_cast<int>(final.size()), nullptr, nullptr, 0);
+    }
+    return IdentityOfFinalPath(WideToUtf8(final), '\\');
 }
 
 }  // namespace velmoric::batch

@@ -44,13 +44,10 @@ std::size_t WrittenDrawings::RowOf(const FileIdentity& file) const {
     return entry != nullptr ? entry->row : 0;
 }
 
-void WrittenDrawings::Wrote(std::size_t row, const FileIdentity& written, const FileIdentity* replaced) {
-    if (replaced != nullptr) {
-        if (Entry* old = Find(*replaced)) old->row = 0;
-    }
+void WrittenDrawings::Wrote(std::size_t row, const FileIdentity& written) {
     // A row beyond what 32 bits count is named as the last they count.
     const auto shown = static_cast<std::uint32_t>(std::min<std::size_t>(row, std::numeric_limits<std::uint32_t>::max()));
-    // A file number the system gave again after its file was replaced.
+    // The drawing of an earlier row, written again.
     if (Entry* again = Find(written)) {
         again->row = shown;
         return;

@@ -1,5 +1,6 @@
 // The drawings a run has written, by the file each is, with the row that
-// wrote it: a later row that names one of them replaces it, and says so.
+// wrote it: a later row that writes one of them again (by the same name, or
+// by another name of the same file) replaces it, and says so.
 //
 // It holds 16 bytes a drawing, less than a row of the list takes, in room
 // made once for the rows the list can have: newest entries in a short
@@ -21,14 +22,14 @@ public:
 
     // The row of the run that wrote this file, or 0 when none did.
     std::size_t RowOf(const FileIdentity& file) const;
-    // Row wrote the file written, which replaced the file replaced (if any).
-    void Wrote(std::size_t row, const FileIdentity& written, const FileIdentity* replaced);
+    // Row wrote the file, in place of whatever stood there.
+    void Wrote(std::size_t row, const FileIdentity& written);
 
 private:
     struct Entry {
         std::uint64_t file;
         std::uint32_t volume;  // index into volumes_
-        std::uint32_t row;     // 0: replaced since
+        std::uint32_t row;
     };
     static bool Before(const Entry& a, const Entry& b) {
         return a.volume != b.volume ? a.volume < b.volume : a.file < b.file;

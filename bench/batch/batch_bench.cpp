@@ -3,6 +3,7 @@
 // converts them: each drawing saved safely (a temporary file, flushed to the
 // disk, renamed over the drawing before it), in a folder of each side's own
 // on the same disk. The ratio is printed at the end.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "batch/batch.h"
+#include "batch/console.h"
 #include "bench_support.h"
 #include "convert.h"
 #include "ratio_reporter.h"
@@ -71,21 +73,25 @@ std::string OutputFolder(const char* name) {
     return out.string();
 }
 
-// The lines go where a redirected console's go.
+// The lines go where a redirected console's go, as the console writes
+// them: each line made visible and written out in one write of its own.
 class NullDevice final : public velmoric::batch::Output {
 public:
-    NullDevice() : file_(std::fopen("/dev/null", "w")) {}
-    ~NullDevice() override { std::fclose(file_); }
+    NullDevice() : file_(open("/dev/null", O_WRONLY | O_CLOEXEC)) {}
+    ~NullDevice() override { close(file_); }
     NullDevice(const NullDevice&) = delete;
     NullDevice& operator=(const NullDevice&) = delete;
     void Line(std::string_view text) override {
-        std::fwrite(text.data(), 1, text.size(), file_);
-        std::fputc('\n', file_);
+        std::string line = velmoric::batch::Visible(text, "\n");
+        line += '\n';
+        if (write(file_, line.data(), line.size()) < 0) failed_ = true;
     }
     void Error(std::string_view text) override { Line(text); }
+    bool Failed() const override { return failed_; }
 
 private:
-    std::FILE* file_;
+    int file_;
+    bool failed_ = false;
 };
 
 void BM_List(benchmark::State& state) {

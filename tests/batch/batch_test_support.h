@@ -31,13 +31,20 @@ private:
     std::size_t at_ = 0;
 };
 
-// Keeps what the program prints.
+// Keeps what the program prints; can stand for a console whose user stops
+// the run, or whose output fails.
 class RecordingOutput final : public Output {
 public:
     void Line(std::string_view text) override { lines.emplace_back(text); }
     void Error(std::string_view text) override { errors.emplace_back(text); }
+    bool Failed() const override { return failing; }
+    // Asked once this many lines are printed.
+    bool StopAsked() const override { return lines.size() >= stopAtLines; }
+
     std::vector<std::string> lines;
     std::vector<std::string> errors;
+    bool failing = false;
+    std::size_t stopAtLines = static_cast<std::size_t>(-1);
 };
 
 }  // namespace velmoric::batch::fixtures

@@ -158,10 +158,19 @@ TEST_F(ListRunTest, AnExcelOrderListGivesTheSameDrawingsInEveryEncoding) {
             "6行目: 羽根長さ「1.5E+3」は数値として読めません。指数（E）を使わない書式で保存してください（列の幅が狭いと指数になります）。",
             "7行目: 書きました " + Out() + "羽根D.dxf",
             "図面 2 枚を書きました。失敗した行: 2",
+            texts::ResultsLine(Out() + "list_結果.csv"),
         };
         EXPECT_EQ(output.lines, lines);
         EXPECT_TRUE(output.errors.empty());
-        EXPECT_EQ(FilesInList(), (std::vector<std::string>{"list.csv", "羽根B.dxf", "羽根D.dxf"}));
+        EXPECT_EQ(FilesInList(), (std::vector<std::string>{"list.csv", "list_結果.csv", "羽根B.dxf", "羽根D.dxf"}));
+        // The cut list: every row, the blank's sizes of the drawn ones, and
+        // the list's own No. and 数量 columns carried over.
+        const std::string results = ReadBytes(dir / "list" / PathFromUtf8("list_結果.csv"));
+        EXPECT_NE(results.find("結果,No.,数量\r\n"), std::string::npos) << results;
+        EXPECT_NE(results.find("5,羽根B," + Out() + "羽根B.dxf,118.544706105728,318.544706105728,16,書きました,2,4\r\n"),
+                  std::string::npos)
+            << results;
+        EXPECT_NE(results.find("\r\n4,羽根A,,,,,"), std::string::npos) << results;
         EXPECT_EQ(ReadBytes(dir / "list" / PathFromUtf8("羽根B.dxf")), CoreDrawing("羽根B", "100", "300", "200", "3000"));
         EXPECT_EQ(ReadBytes(dir / "list" / PathFromUtf8("羽根D.dxf")), CoreDrawing("羽根D", "50", "150", "100", "1000mm"));
     }
@@ -175,17 +184,17 @@ TEST_F(ListRunTest, NoFileIsTouchedThatARowDidNotName) {
     // it; the rows before it are drawn.
     EXPECT_EQ(RunList(header + "a,100,300,200,3000\r\nREADME\0,100,300,200,3000\r\nb,1,2,3,4\r\n"s), kCannotRun);
     EXPECT_EQ(output.errors, std::vector<std::string>{texts::NulInRow(3) + " " + Out() + "list.csv"});
-    EXPECT_EQ(FilesInList(), (std::vector<std::string>{"README", "a.dxf", "list.csv"}));
+    EXPECT_EQ(FilesInList(), (std::vector<std::string>{"README", "a.dxf", "list.csv", "list_結果.csv"}));
     EXPECT_EQ(ReadBytes(dir / "list" / "README"), "the shop's own file");
 
     // A stray opening quote: the two rows are never one drawing.
     fs::remove(dir / "list" / "a.dxf");
     EXPECT_EQ(RunList(header + "\"U1,100,300,200,3000\r\nU2\",100,300,200,3000\r\nU3,100,300,200,3000\r\n"), kSomeRowFailed);
-    ASSERT_EQ(output.lines.size(), 4u);
+    ASSERT_EQ(output.lines.size(), 5u);
     EXPECT_EQ(output.lines[1],
               "2行目: 出力ファイル名「U1,100,300,200,3000␍␊U2」に改行があります。引用符（\"）が閉じていないと、次の行までが一つの欄になります。");
     EXPECT_EQ(output.lines[2], "3行目: 書きました " + Out() + "U3.dxf");
-    EXPECT_EQ(FilesInList(), (std::vector<std::string>{"README", "U3.dxf", "list.csv"}));
+    EXPECT_EQ(FilesInList(), (std::vector<std::string>{"README", "U3.dxf", "list.csv", "list_結果.csv"}));
 
     // An unquoted 3,000 moves the row's cells: refused, not drawn as 3.
     EXPECT_EQ(RunList(header + "x,100,300,200,3,000\r\n"), kSomeRowFailed);

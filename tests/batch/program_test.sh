@@ -85,7 +85,7 @@ drawing_is_whole() {
 }
 check "羽根１.dxf is the worked example's drawing" drawing_is_whole 羽根１.dxf 16
 check "表ソ～.dxf is drawn" drawing_is_whole 表ソ～.dxf 11
-check "the failed row wrote nothing" same "files" "PreData.txt 図面リスト.csv 羽根１.dxf 表ソ～.dxf" "$(ls | LC_ALL=C sort | xargs)"
+check "the failed row wrote nothing; the results list beside the list" same "files" "PreData.txt 図面リスト.csv 図面リスト_結果.csv 羽根１.dxf 表ソ～.dxf" "$(ls | LC_ALL=C sort | xargs)"
 
 echo "== as for a list dropped on it: started in another folder =="
 cd "$work/elsewhere"
@@ -100,7 +100,7 @@ echo "== usage =="
 batch --help
 check "--help: status 0" same "status (standard error: $err)" 0 "$status"
 check "--help in Japanese and English" matches "--help" '使い方: velmoric-batch' "$out"
-check "--help in English too" matches "--help" 'Usage: velmoric-batch \[--folder DIR\] \[--template FILE\] LIST\.csv' "$out"
+check "--help in English too" matches "--help" 'Usage: velmoric-batch \[--folder DIR\] \[--template FILE\] \[--report FILE\] LIST\.csv' "$out"
 batch --bogus ../lists/図面リスト.csv
 check "an unknown option: status 2" same status 2 "$status"
 check "an unknown option is named" matches "standard error" '^知らないオプションです: --bogus$' "$err"
@@ -109,6 +109,71 @@ check "no list: status 2, with the usage" same "status, usage" "2 yes" "$status 
 batch ../lists/ない.csv
 check "a list that is not there: status 2" same status 2 "$status"
 check "a list that is not there is said so" matches "standard error" '^リストが見つかりません。 .*ない\.csv$' "$err"
+
+echo "== output that fails, and a run stopped halfway =="
+# A list long enough to fill a pipe's room many times over, and to be
+# stopped long before its end.
+mkdir -p "$work/long"
+cp "$work/lists/PreData.txt" "$work/long/"
+long_list() {  # ROWS
+  printf 'name,small_diameter,large_diameter,pitch,blade_length\r\n'
+  seq -f 'part%05g,100,300,200,3000' "$1" | sed 's/$/\r/'
+}
+drawings_in() { find "$1" -name '*.dxf' | wc -l; }
+cd "$work/long"
+long_list 2000 >long.csv
+status=0
+"${emulator[@]}" "$program" long.csv 2>"$work/err" | head -1 >/dev/null || status=${PIPESTATUS[0]}
+check "| head -1: status 1, not death by SIGPIPE" same status 1 "$status"
+check "| head -1: every row drawn" same drawings 2000 "$(drawings_in .)"
+check "| head -1: said once on standard error" same "standard error" \
+  "標準出力に書き込めません（出力先のパイプが閉じられました）。図面は最後まで描きますが、行の結果は結果リストで確かめてください。終了コードは 1 になります。" \
+  "$(tr -d '\r' <"$work/err")"
+check "| head -1: the results list has every row" same rows 2001 "$(wc -l <long_結果.csv)"
+rm -f ./*.dxf
+if [ -w /dev/full ]; then
+  status=0
+  "${emulator[@]}" "$program" long.csv >/dev/full 2>"$work/err" || status=$?
+  check "> /dev/full: status 1" same status 1 "$status"
+  check "> /dev/full: every row drawn" same drawings 2000 "$(drawings_in .)"
+  check "> /dev/full: the full disk said once" matches "standard error" '^標準出力に書き込めません（ディスクがいっぱいです。）' "$(tr -d '\r' <"$work/err")"
+  check "> /dev/full: one line on standard error" same lines 1 "$(wc -l <"$work/err")"
+  rm -f ./*.dxf
+fi
+
+# Signals are POSIX's; the Windows console's Ctrl+C has no stand-in under Wine.
+if [ ${#emulator[@]} -eq 0 ]; then
+
+  long_list 10000 >long.csv
+  # stop_halfway SIGNAL STATUS: sends the signal once some rows are drawn;
+  # the program ends by it, its row finished and its results list written.
+  stop_halfway() {
+    rm -f ./*.dxf long_結果.csv
+    # With job control the program gets SIGINT as from a terminal, not
+    # ignored as a script's background job's is.
+    set -m
+    "$program" long.csv >"$work/out" 2>"$work/err" &
+    local pid=$!
+    set +m
+    local waited=0
+    while [ "$(drawings_in .)" -lt 20 ] && [ $waited -lt 300 ]; do sleep 0.1; waited=$((waited + 1)); done
+    kill -"$1" "$pid"
+    status=0
+    wait "$pid" || status=$?
+    out=$(cat "$work/out")
+    local rows
+    rows=$(grep -c '行目: ' <<<"$out")
+    check "SIG$1: ends by the signal ($2)" same status "$2" "$status"
+    check "SIG$1: stopped halfway" test "$rows" -lt 10000
+    check "SIG$1: the summary says where it stopped" matches "summary" "^中止しました。$((rows + 1))行目まで読み" "$out"
+    check "SIG$1: no temporary file left" same "temporary files" "" "$(find . -name '.velmoric-*')"
+    check "SIG$1: a drawing for every row said" same drawings "$rows" "$(drawings_in .)"
+    check "SIG$1: the results list has the rows read" same "results rows" "$((rows + 1))" "$(wc -l <long_結果.csv)"
+    check "SIG$1: every drawing whole" same "whole drawings" "$rows" "$(grep -l '^EOF' ./*.dxf | wc -l)"
+  }
+  stop_halfway INT 130
+  stop_halfway TERM 143
+fi
 
 echo "== in a terminal =="
 # script(1) gives the program a terminal. On Linux it never waits there;

@@ -10,6 +10,8 @@
 
 #include "batch/batch.h"
 #include "batch/batch_texts.h"
+#include "batch/console.h"
+#include "batch/results_list.h"
 #include "batch_test_support.h"
 #include "convert.h"
 #include "file.h"
@@ -221,12 +223,16 @@ TEST_F(RunTest, ListsOfEveryKind) {
         EXPECT_EQ(RunList(c.list), c.status);
         std::vector<std::string> lines = Expand(c.lines);
         lines.insert(lines.begin(), TemplateLine(dir / "PreData.txt"));
+        // A run that reads rows leaves its results list.
+        const bool readRows = c.status != kCannotRun;
+        if (readRows) lines.push_back(texts::ResultsLine(Out() + "list_結果.csv"));
         EXPECT_EQ(output.lines, lines);
         EXPECT_EQ(output.errors, Expand(c.errors));
 
         // The drawings, and nothing else: no drawing of a row that failed,
         // no temporary file.
         std::vector<std::string> files = {"list.csv"};
+        if (readRows) files.push_back("list_結果.csv");
         for (const Drawing& drawing : c.drawings) files.push_back(drawing.file);
         for (const std::string& name : c.folders) files.push_back(name);
         std::sort(files.begin(), files.end());
@@ -307,6 +313,179 @@ TEST_F(RunTest, DrawingsGoBesideTheListOrIntoTheFolderNamed) {
         EXPECT_EQ(RunWith({"--template", (dir / "PreData.txt").string()}, "list.csv"), kEveryRowWritten);
     }
     EXPECT_EQ(output.lines.at(1), "2行目: 書きました " + Out() + "part.dxf");
+}
+
+// The value of a text of the drawing ("Plume Quantity= 16 "), as the
+// results list gives it: without its blanks.
+std::string DrawingText(const std::string& drawing, const std::string& key) {
+    const std::size_t at = drawing.find(key);
+    EXPECT_NE(at, std::string::npos) << key;
+    if (at == std::string::npos) return {};
+    const std::size_t start = drawing.find_first_not_of(' ', at + key.size());
+    const std::size_t end = drawing.find_last_not_of(' ', drawing.find('\r', at) - 1);
+    return drawing.substr(start, end - start + 1);
+}
+
+TEST_F(RunTest, ResultsListHoldsEveryRowWithItsBlankAndTheListsOwnColumns) {
+    const std::string list =
+        "出力ファイル名,直径 (小),直径（大),ピッチ,羽根長さ,数量,備考\r\n"
+        "part,100,300,200,3000,4,SS400\r\n"
+        ",100,300,200,3000,2,=HYPERLINK(\"x\")\r\n"
+        "\"a,b\",50.5,250,150,1200,-1,\"two\r\nlines\"\r\n"
+        "short,100,300,-200,3000\r\n";
+    EXPECT_EQ(RunList(list), kSomeRowFailed);
+    const std::string part = ReadBytes(dir / "list" / "part.dxf");
+    const std::string ab = ReadBytes(dir / "list" / "a,b.dxf");
+    const std::string shortOne = ReadBytes(dir / "list" / "short.dxf");
+    auto blank = [](const std::string& drawing) {
+        return DrawingText(drawing, "Plume Diameter1=") + "," + DrawingText(drawing, "Plume Diameter2=") + "," +
+               DrawingText(drawing, "Plume Quantity=");
+    };
+    EXPECT_EQ(DrawingText(part, "Plume Quantity="), "16");
+    const std::string expected =
+        "\xEF\xBB\xBF"
+        "行,出力ファイル名,図面,内径 (Plume Diameter1),外径 (Plume Diameter2),枚数 (Plume Quantity),結果,数量,備考\r\n"
+        "2,part," + Out() + "part.dxf," + blank(part) + ",書きました,4,SS400\r\n"
+        // Not drawn: no path, no blank; a cell that Excel would run as a
+        // formula stays text.
+        "3,,,,,,ファイル名を入力してください。,2,\"'=HYPERLINK(\"\"x\"\")\"\r\n"
+        "4,\"a,b\",\"" + Out() + "a,b.dxf\"," + blank(ab) + ",書きました,-1,\"two\r\nlines\"\r\n"
+        // A negative pitch draws; a row shorter than the header has its
+        // own columns empty.
+        "5,short," + Out() + "short.dxf," + blank(shortOne) + ",書きました,,\r\n";
+    EXPECT_EQ(ReadBytes(dir / "list" / PathFromUtf8("list_結果.csv")), expected);
+}
+
+TEST_F(RunTest, ResultsListGoesWhereItIsNamedAndItsFailureKeepsTheDrawings) {
+    const std::string list = kHeader + "part,100,300,200,3000\r\n";
+    fs::create_directory(dir / "reports");
+    EXPECT_EQ(RunList(list, {"--report", "reports/cut.csv"}), kEveryRowWritten);
+    EXPECT_EQ(output.lines.back(), texts::ResultsLine((dir / "reports" / "cut.csv").string()));
+    EXPECT_TRUE(fs::exists(dir / "reports" / "cut.csv"));
+    EXPECT_FALSE(fs::exists(dir / "list" / PathFromUtf8("list_結果.csv")));
+
+    // A folder that is not there: said, status 1, the drawing kept.
+    fs::remove(dir / "list" / "part.dxf");
+    EXPECT_EQ(RunList(list, {"--report=gone/cut.csv"}), kSomeRowFailed);
+    EXPECT_EQ(output.lines.back(), "図面 1 枚を書きました。失敗した行: 0");
+    ASSERT_EQ(output.errors.size(), 1u);
+    EXPECT_EQ(output.errors[0].rfind("結果リストを書けませんでした。 " + (dir / "gone" / "cut.csv").string(), 0), 0u)
+        << output.errors[0];
+    EXPECT_TRUE(fs::exists(dir / "list" / "part.dxf"));
+
+    // The list itself is never replaced by its results.
+    EXPECT_EQ(RunList(list, {"--report", ListPath()}), kCannotRun);
+    EXPECT_EQ(output.errors, std::vector<std::string>{std::string(texts::kReportIsList) + " " + ListPath()});
+    EXPECT_EQ(ReadBytes(ListPath()), list);
+}
+
+TEST_F(RunTest, StoppedByItsUserItFinishesTheRowAndListsTheRowsRead) {
+    std::string list = kHeader;
+    for (int row = 2; row <= 30; ++row) list += "part" + std::to_string(row) + ",100,300,200,3000\r\n";
+    struct Case {
+        const char* what;
+        std::size_t stopAtLines;  // the template's line counts one
+        std::vector<std::string> lines;
+        std::size_t drawings;
+    };
+    const Case cases[] = {
+        {"after three rows", 4,
+         {"2行目: 書きました {out}part2.dxf", "3行目: 書きました {out}part3.dxf", "4行目: 書きました {out}part4.dxf",
+          "中止しました。4行目まで読み、その先の行は描いていません。", "図面 3 枚を書きました。失敗した行: 0"},
+         3},
+        {"before the first row", 1, {std::string(texts::kStoppedAtStart), "図面 0 枚を書きました。失敗した行: 0"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir / "list");
+        fs::create_directory(dir / "list");
+        output = {};
+        output.stopAtLines = c.stopAtLines;
+        WriteBytes(ListPath(), list);
+        EXPECT_EQ(batch::Run({ListPath()}, output), kSomeRowFailed);
+        std::vector<std::string> lines = Expand(c.lines);
+        lines.insert(lines.begin(), TemplateLine(dir / "PreData.txt"));
+        lines.push_back(texts::ResultsLine(Out() + "list_結果.csv"));
+        EXPECT_EQ(output.lines, lines);
+        // The drawings of the rows read, the list, its results: nothing else.
+        EXPECT_EQ(FilesIn(dir / "list").size(), c.drawings + 2);
+        const std::string results = ReadBytes(dir / "list" / PathFromUtf8("list_結果.csv"));
+        EXPECT_EQ(static_cast<std::size_t>(std::count(results.begin(), results.end(), '\n')), c.drawings + 1);
+    }
+}
+
+TEST_F(RunTest, AFailingOutputDrawsOnAndEndsWithStatusOne) {
+    output.failing = true;
+    WriteBytes(ListPath(), kHeader + "a,100,300,200,3000\r\nb,100,300,200,3000\r\n");
+    EXPECT_EQ(batch::Run({ListPath()}, output), kSomeRowFailed);
+    EXPECT_TRUE(fs::exists(dir / "list" / "a.dxf"));
+    EXPECT_TRUE(fs::exists(dir / "list" / "b.dxf"));
+}
+
+// A name holding a control character is refused by the command and touches
+// no file; the line shows the name's path with the character made visible,
+// never raw: no line break splits a row's line, no escape sequence reaches a
+// terminal.
+TEST_F(RunTest, ControlCharactersInANameWriteNothingAndAreShownNotSent) {
+    WriteBytes(dir / "list" / "README", "the shop's notes");
+    // A NUL stops the list's reading at its row, and a line break in a
+    // name refuses the row before the command (both held by the list's own
+    // tests); the other control characters reach the command, which
+    // refuses them.
+    const std::string list = kHeader + "\"tab\there\",100,300,200,3000\r\n"
+                             "\"red\x1b[31m\",100,300,200,3000\r\n"
+                             "\"del\x7f\",100,300,200,3000\r\n"
+                             "\"csi\xC2\x9B" "2J\",100,300,0,3000\r\n";
+    EXPECT_EQ(RunList(list), kSomeRowFailed);
+    const std::string refused = " " + std::string(reasons::kControlCharacter);
+    EXPECT_EQ(output.lines,
+              Expand({TemplateLine(dir / "PreData.txt"),
+                      "2行目: 出力ファイルに書き込めません。 {out}tab^Ihere.dxf" + refused,
+                      "3行目: 出力ファイルに書き込めません。 {out}red^[[31m.dxf" + refused,
+                      "4行目: 出力ファイルに書き込めません。 {out}del^?.dxf" + refused,
+                      // A C1 control is no control character of a name.
+                      "5行目: ピッチを入力してください。", "図面 0 枚を書きました。失敗した行: 4",
+                      texts::ResultsLine(Out() + "list_結果.csv")}));
+    EXPECT_EQ(ReadBytes(dir / "list" / "README"), "the shop's notes");
+    EXPECT_EQ(FilesIn(dir / "list"), (std::vector<std::string>{"README", "list.csv", "list_結果.csv"}));
+}
+
+TEST(VisibleTest, ControlCharactersInCaretFormOthersAsTheyAre) {
+    EXPECT_EQ(Visible(std::string("a\0b", 3)), "a^@b");
+    EXPECT_EQ(Visible("\t\n\r\x1b\x7f"), "^I^J^M^[^?");
+    EXPECT_EQ(Visible("a\nb\tc", "\n"), "a\nb^Ic");
+    // C1 controls in UTF-8; the characters around them, Japanese among
+    // them, as they are.
+    EXPECT_EQ(Visible("羽根\xC2\x9B" "2J\xC2\x85"), "羽根<U+009B>2J<U+0085>");
+    EXPECT_EQ(Visible("\xC2\xA0直径"), "\xC2\xA0直径");
+}
+
+TEST(CsvFieldTest, ExcelReadsBackTheTextAndRunsNoFormula) {
+    const struct {
+        std::string text, field;
+    } cases[] = {
+        {"part", "part"},
+        {"", ""},
+        {"a,b", "\"a,b\""},
+        {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"two\r\nlines", "\"two\r\nlines\""},
+        {" blank", "\" blank\""},
+        {"=1+2", "'=1+2"},
+        {"+81 3", "'+81 3"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"-2+3", "'-2+3"},
+        {"=A1,B1", "\"'=A1,B1\""},
+        {"\tx", "\"'\tx\""},
+        // Plain numbers stay numbers.
+        {"-12.5", "-12.5"},
+        {"+3", "+3"},
+        {"直径（大)", "直径（大)"},
+        {std::string("a\0b", 3), "a^@b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(CsvField(c.text), c.field);
+    }
 }
 
 TEST_F(RunTest, WrongUsageEndsWithStatusTwo) {

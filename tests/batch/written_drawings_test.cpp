@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "batch/file_identity.h"
 #include "batch/written_drawings.h"
 
 namespace velmoric::batch {
@@ -10,7 +11,7 @@ TEST(WrittenDrawingsTest, KnowsWhichRowWroteEachFile) {
     // times; on two volumes, their numbers interleaved.
     WrittenDrawings drawings(10);
     for (std::size_t row = 2; row < 1000; ++row) {
-        drawings.Wrote(row, {row % 2, (row * 7919) % 1000}, nullptr);
+        drawings.Wrote(row, {row % 2, (row * 7919) % 1000});
     }
     for (std::size_t row = 2; row < 1000; ++row) {
         SCOPED_TRACE(row);
@@ -20,17 +21,24 @@ TEST(WrittenDrawingsTest, KnowsWhichRowWroteEachFile) {
     EXPECT_EQ(drawings.RowOf({5, 8}), 0u);
 }
 
-TEST(WrittenDrawingsTest, AReplacedFileIsNoLongerTheRows) {
+TEST(WrittenDrawingsTest, ADrawingWrittenAgainIsTheLaterRows) {
     WrittenDrawings drawings(4);
-    drawings.Wrote(2, {1, 100}, nullptr);
-    // Row 5 replaced row 2's drawing with a new file.
-    const FileIdentity replaced{1, 100};
-    drawings.Wrote(5, {1, 101}, &replaced);
-    EXPECT_EQ(drawings.RowOf({1, 101}), 5u);
-    EXPECT_EQ(drawings.RowOf({1, 100}), 0u);
-    // The system gives the freed number to row 7's new drawing.
-    drawings.Wrote(7, {1, 100}, nullptr);
-    EXPECT_EQ(drawings.RowOf({1, 100}), 7u);
+    drawings.Wrote(2, {1, 100});
+    drawings.Wrote(3, {1, 101});
+    // Row 5 wrote row 2's drawing again.
+    drawings.Wrote(5, {1, 100});
+    EXPECT_EQ(drawings.RowOf({1, 100}), 5u);
+    EXPECT_EQ(drawings.RowOf({1, 101}), 3u);
+}
+
+// A drawing is known by its final path: the same name in another folder,
+// or another name in the folder, is another drawing.
+TEST(WrittenDrawingsTest, FilesAreKnownByFolderAndName) {
+    const FileIdentity part = IdentityOfFinalPath("/shop/drawings/part.dxf", '/');
+    EXPECT_EQ(part, IdentityOfFinalPath("/shop/drawings/part.dxf", '/'));
+    EXPECT_NE(part, IdentityOfFinalPath("/shop/old/part.dxf", '/'));
+    EXPECT_NE(part, IdentityOfFinalPath("/shop/drawings/part2.dxf", '/'));
+    EXPECT_EQ(IdentityOfFinalPath("C:\\SHOP\\PART.DXF", '\\').volume, IdentityOfFinalPath("C:\\SHOP\\A.DXF", '\\').volume);
 }
 
 }  // namespace
