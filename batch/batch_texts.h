@@ -82,21 +82,11 @@ inline constexpr std::string_view kReportIsList = "結果リストにリスト�
 // Why a run cannot start. Each is followed by the path it is about.
 inline constexpr std::string_view kNoList = "リストが見つかりません。";
 inline constexpr std::string_view kCannotReadList = "リストを読み込めません。";
-inline constexpr std::string_view kUtf16List =
-    "リストが UTF-16 で保存されています。Excel で「CSV UTF-8 (コンマ区切り)」か「CSV (コンマ区切り)」の形式で"
-    "保存してください。";
 inline constexpr std::string_view kUnknownEncoding =
     "リストの文字コードが UTF-8 でもシフト JIS（コード ページ 932）でもありません。";
 inline constexpr std::string_view kNoHeader = "リストに列の名前の行がありません。";
 inline constexpr std::string_view kNoFolder = "図面を書くフォルダーが見つかりません。";
-// The list's first row lacks these columns, or names one of them twice.
-inline std::string MissingColumns(std::string_view names) {
-    return "リストの 1 行目に次の列がありません: " + std::string(names);
-}
-inline std::string RepeatedColumns(std::string_view names) {
-    return "リストの 1 行目で次の列が 2 回以上あります: " + std::string(names);
-}
-// Joins the columns' names in the two messages above.
+// Joins the columns' names where a message lists them (list_texts.h).
 inline constexpr std::string_view kNameSeparator = "、";
 
 // On Windows, before a console of the program's own closes.
@@ -116,10 +106,14 @@ inline constexpr std::string_view kUsage =
     "使い方: velmoric-batch [--folder フォルダー] [--template テンプレート] [--report 結果リスト] リスト.csv\n"
     "\n"
     "CSV のリストの行ごとに、Velmoric のウィンドウと同じ図面（DXF）を描きます。\n"
-    "リストの 1 行目は列の名前です: 出力ファイル名、直径 (小)、直径（大)、ピッチ、羽根長さ\n"
+    "列の名前の行（最初の 20 行のうち、次の五つがそろった最初の行）の下が羽根の行です:\n"
+    "出力ファイル名、直径 (小)、直径（大)、ピッチ、羽根長さ\n"
     "（name、small_diameter、large_diameter、pitch、blade_length でもかまいません）。\n"
-    "文字コードは UTF-8 かシフト JIS（Excel の「CSV UTF-8」と「CSV」）です。\n"
-    "終わりに、行ごとの図面、板の内径・外径・枚数と結果を結果リスト（CSV）に書きます。\n"
+    "区切りはコンマかタブかセミコロン、文字コードは UTF-8 かシフト JIS か BOM 付きの UTF-16\n"
+    "です（Excel の「CSV UTF-8」「CSV」「Unicode テキスト」）。\n"
+    "寸法の欄は数値だけにします（後ろの mm は可）。3,000 や 1.5E+3 の行は描きません。\n"
+    "終わりに、行ごとの図面、板の内径・外径・枚数と結果を、リストのほかの列と一緒に\n"
+    "結果リスト（CSV）に書きます。\n"
     "Ctrl+C で止めると、描いている行を書き終えてから止まります。\n"
     "\n"
     "  --folder フォルダー      図面を書くフォルダー。指定しないときはリストのあるフォルダー。\n"
@@ -129,19 +123,23 @@ inline constexpr std::string_view kUsage =
     "                           「リスト名_結果.csv」。\n"
     "  --help                   この説明を表示します。\n"
     "\n"
-    "終了コード: 0 すべての行の図面を書いた、1 書けなかった行がある、途中で止めた、\n"
-    "            結果リストか標準出力に書けなかった、\n"
-    "            2 リストかテンプレートが読めない、または使い方の誤り。\n"
+    "終了コード: 0 すべての行の図面を書いた、1 書けなかった行がある、途中で止めた\n"
+    "            （Linux では 130 か 143）、結果リストか標準出力に書けなかった、\n"
+    "            2 リストかテンプレートが読めない、フォルダーがない、使い方の誤り、\n"
+    "            または壊れた行でリストを読むのを止めた（その前の行は描いた）。\n"
     "\n"
     "Usage: velmoric-batch [--folder DIR] [--template FILE] [--report FILE] LIST.csv\n"
     "\n"
     "Draws one drawing (DXF) for each row of a CSV list, as the Velmoric window draws it.\n"
-    "The list's first row names its columns: 出力ファイル名, 直径 (小), 直径（大), ピッチ and\n"
-    "羽根長さ, or name, small_diameter, large_diameter, pitch and blade_length. The list is in\n"
-    "UTF-8 or in Shift JIS (code page 932), as Excel saves \"CSV UTF-8\" and \"CSV\".\n"
+    "The rows follow the row of column names, the first of the first 20 rows to name\n"
+    "出力ファイル名, 直径 (小), 直径（大), ピッチ and 羽根長さ, or name, small_diameter,\n"
+    "large_diameter, pitch and blade_length. Fields are separated by commas, tabs or\n"
+    "semicolons. The list is in UTF-8, Shift JIS (code page 932) or UTF-16 with a byte order\n"
+    "mark, as Excel saves \"CSV UTF-8\", \"CSV\" and \"Unicode テキスト\". A dimension is a number\n"
+    "alone (a trailing mm aside): a row with 3,000 or 1.5E+3 is not drawn.\n"
     "At the end a results list (CSV) gives each row's drawing, its blank's inner and outer\n"
-    "diameters and number of blanks, and its result. Ctrl+C stops the run after the row being\n"
-    "drawn.\n"
+    "diameters and number of blanks, its result and the list's other columns. Ctrl+C stops\n"
+    "the run after the row being drawn.\n"
     "\n"
     "  --folder DIR     the folder the drawings go into; by default the list's folder\n"
     "  --template FILE  the template; by default PreData.txt in the folder the program is\n"
@@ -149,13 +147,14 @@ inline constexpr std::string_view kUsage =
     "  --report FILE    the results list; by default LISTNAME_結果.csv beside the list\n"
     "  --help           shows this text\n"
     "\n"
-    "Exit status: 0 every row was drawn, 1 a row failed, the run was stopped, or the results\n"
-    "list or the standard output could not be written, 2 the list or the template cannot be\n"
-    "read, or the usage is wrong.";
+    "Exit status: 0 every row was drawn, 1 a row failed, the run was stopped (130 or 143 on\n"
+    "Linux), or the results list or the standard output could not be written, 2 the list or\n"
+    "the template cannot be read, the folder is not there or the usage is wrong, or the list\n"
+    "stopped at a damaged row (the rows before it were drawn).";
 
 }  // namespace texts
 
-// The names a list's first row may give each column: the caption of the
+// The names the list's row of column names may give each column: the caption of the
 // window's box, the same in half-width katakana where it has katakana, and an
 // English name. They are matched leniently (header.h).
 struct ColumnNames {
