@@ -2,13 +2,15 @@
 // window's own Convert command (core/convert.h), with the window's numbers,
 // file names, safe save and messages.
 //
-//   velmoric-batch [--folder DIR] [--template FILE] LIST.csv
+//   velmoric-batch [--folder DIR] [--template FILE] [--report FILE] LIST.csv
 //
 // The drawings go into DIR, by default the list's folder. The template is
 // FILE, by default PreData.txt in the folder the program is started in or,
 // where there is none, the one beside the list. Each row prints one line:
-// its number as Excel numbers it, then the drawing written or the window's
-// messages for it; a summary line ends the run.
+// its number as Excel numbers it, then the drawing written, the window's
+// messages for it or why the row was refused; a summary line ends the run,
+// and a results list (LISTNAME_結果.csv beside the list, or --report's)
+// holds every row.
 #pragma once
 
 #include <string>

@@ -1,4 +1,4 @@
-// The list's first row: which column holds each box's text. A column is
+// The row of the list's column names: which column holds each box's text. A column is
 // found by its name, leniently: full-width letters, digits and brackets
 // count as their ASCII forms, spaces (an ideographic space among them),
 // underscores and hyphens are left out and letters match in either case,
