@@ -15,6 +15,7 @@
 #include "qt/drive_list.h"
 #include "qt/folder_list.h"
 #include "qt/message_box.h"
+#include "qt/text_box.h"
 #include "window_facts.h"
 
 // Resources must be registered outside any namespace.
@@ -135,7 +136,7 @@ void Velmoric::CreateControls(const std::function<QStringList()>& driveRoots) {
                 break;
             }
             case facts::Kind::TextBox:
-                control = new QLineEdit(this);
+                control = new TextBox(this);
                 break;
             case facts::Kind::PushButton: {
                 // Neither button is the default: Enter presses neither.
