@@ -75,7 +75,7 @@ QSize CaptionRoom(const QWidget* control) {
 
 }  // namespace
 
-Velmoric::Velmoric(const std::function<QStringList()>& driveRoots, QWidget* parent)
+Velmoric::Velmoric(const std::function<QStringList()>& driveRoots, SubfolderReader folderReader, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
     setObjectName(NameOf(facts::kWindowName));
@@ -88,7 +88,7 @@ Velmoric::Velmoric(const std::function<QStringList()>& driveRoots, QWidget* pare
     setWindowIcon(icon);
     resize(Pixels(facts::kClientArea.width), Pixels(facts::kClientArea.height));
 
-    CreateControls(driveRoots);
+    CreateControls(driveRoots, folderReader);
 
     for (const facts::LabelOf& pair : facts::kLabels) {
         static_cast<QLabel*>(Control(pair.label))->setBuddy(Control(pair.box));
@@ -115,7 +115,7 @@ Velmoric::Velmoric(const std::function<QStringList()>& driveRoots, QWidget* pare
 Velmoric::~Velmoric() = default;
 
 // Makes each control of the table, in the table's order, as its kind asks.
-void Velmoric::CreateControls(const std::function<QStringList()>& driveRoots) {
+void Velmoric::CreateControls(const std::function<QStringList()>& driveRoots, const SubfolderReader& folderReader) {
     for (std::size_t i = 0; i < facts::kControls.size(); ++i) {
         const facts::Control& fact = facts::kControls[i];
         const QString caption = FromUtf8(fact.caption);
@@ -126,7 +126,7 @@ void Velmoric::CreateControls(const std::function<QStringList()>& driveRoots) {
                 control->setAccessibleName(FromUtf8(facts::kDriveListName));
                 break;
             case facts::Kind::FolderList:
-                control = dir1_ = new FolderList(this);
+                control = dir1_ = new FolderList(this, folderReader);
                 control->setAccessibleName(FromUtf8(facts::kFolderListName));
                 break;
             case facts::Kind::Label: {
