@@ -296,6 +296,14 @@ void FolderList::currentChanged(const QModelIndex& current, const QModelIndex& p
     } else {
         QAbstractItemView::currentChanged(current, previous);
     }
+    // Qt takes the input method away from a view whose current row cannot be
+    // edited; the list keeps it for type-ahead.
+    setAttribute(Qt::WA_InputMethodEnabled);
+}
+
+void FolderList::focusInEvent(QFocusEvent* event) {
+    QListView::focusInEvent(event);
+    setAttribute(Qt::WA_InputMethodEnabled);
 }
 
 void FolderList::paintEvent(QPaintEvent* event) {
