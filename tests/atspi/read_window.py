@@ -11,7 +11,8 @@ used, and holds them to what Orca 43 needs in order to speak: Tab through
 the window tells of each control reached with object:state-changed:focused
 (detail1 1) on the control, named by its caption, before any other event of
 it (Orca follows a text box's caret silently, and a focus event after that
-says nothing more), and ↓ in the closed drive list tells of the new root
+says nothing more), typing the first letters of a subfolder's name in the
+folder list tells of its row as ↓ does, and ↓ in the closed drive list tells of the new root
 with object:state-changed:focused on its row of the drive list (Orca reads
 that row; it passes over a combo box's name change and can read nothing
 from its selection change, which asks for a selection interface that Qt 6.4
@@ -235,6 +236,40 @@ def press_key(keysym):
     pyatspi.Registry.generateKeyboardEvent(keysym, None, pyatspi.KEY_SYM)
 
 
+def focus_convert(window, log):
+    """Puts the focus on 変　換, where the window starts with it."""
+    convert = only([a for a in children(window) if role(a) == pyatspi.ROLE_PUSH_BUTTON and a.name == TAB_ORDER[-1]],
+                   f"button {TAB_ORDER[-1]}")
+    if not convert.getState().contains(pyatspi.STATE_FOCUSED):
+        action = convert.queryAction()
+        action.doAction([action.getName(i) for i in range(action.nActions)].index("SetFocus"))
+        check(log.pump(lambda events: focused_on(events, TAB_ORDER[-1])), f"the focus is on {TAB_ORDER[-1]}")
+    log.pump(lambda events: False, seconds=0.3)
+    log.take()
+
+
+def check_typing_highlights_a_subfolder(window, log, folders, current):
+    """From 変　換, Tabs to the folder list and types 2: the row 2024 is
+    highlighted and told of, and the folder stays as it was."""
+    focus_convert(window, log)
+    for _ in range(TAB_ORDER.index("フォルダー") + 1):
+        press_key(TAB)
+    check(log.pump(lambda events: focused_on(events, "フォルダー")), "Tab to フォルダー")
+    log.take()
+    press_key(ord("2"))
+    heard = log.pump(lambda events: focused_on(events, "2024", pyatspi.ROLE_LIST_ITEM))
+    events = log.take()
+    check(heard, f"typing 2 in the folder list: object:state-changed:focused on the row 2024: "
+                 f"{[(e[0], e[1], e[3]) for e in events]}")
+    if heard:
+        row = focused_on(events, "2024", pyatspi.ROLE_LIST_ITEM)[0][4]
+        check(row.parent.name == "フォルダー", "the row read is one of the folder list's")
+    rows = children(folders)
+    check([row.name for row in rows if selected(row)] == ["2024"], "typing 2 highlights 2024")
+    check([row.name for row in rows][len(current) - 1] == current[-1] and len(rows) == len(current + SHOWN_SUBFOLDERS),
+          "typing 2 opens nothing")
+
+
 def check_tab_announces_each_control(window, log):
     """Tabs once round the window from 変　換."""
     # The window takes the keys once it has been clicked; a label does
@@ -243,13 +278,7 @@ def check_tab_announces_each_control(window, log):
     extents = label.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     pyatspi.Registry.generateMouseEvent(extents.x + 2, extents.y + 2, pyatspi.MOUSE_B1C)
     # The round starts from 変　換, as the window does.
-    convert = only([a for a in children(window) if role(a) == pyatspi.ROLE_PUSH_BUTTON and a.name == TAB_ORDER[-1]],
-                   f"button {TAB_ORDER[-1]}")
-    action = convert.queryAction()
-    action.doAction([action.getName(i) for i in range(action.nActions)].index("SetFocus"))
-    check(log.pump(lambda events: focused_on(events, TAB_ORDER[-1])), f"the focus is on {TAB_ORDER[-1]}")
-    log.pump(lambda events: False, seconds=0.3)
-    log.take()
+    focus_convert(window, log)
     for name in TAB_ORDER:
         press_key(TAB)
         heard = log.pump(lambda events: focused_on(events, name))
@@ -271,10 +300,11 @@ def check_tab_announces_each_control(window, log):
 
 
 def check_drive_change_is_read(window, log, first_root, second_root):
-    """From ドライブ, two Tabs on from 変　換 where the Tab round ends, chooses
-    the next root with ↓ while the list stays closed."""
+    """From ドライブ, two Tabs on from 変　換, chooses the next root with ↓
+    while the list stays closed."""
     drives = only([a for a in children(window) if role(a) == pyatspi.ROLE_COMBO_BOX], "drive list")
     check(drives.queryText().getText(0, -1) == first_root, f"the drive list starts on {first_root}")
+    focus_convert(window, log)
     press_key(TAB)
     press_key(TAB)
     check(log.pump(lambda events: focused_on(events, "ドライブ")), "Tab to ドライブ from 変　換")
@@ -316,13 +346,15 @@ def main():
                  "the rows of the working folder", program)
         check_folder_rows(folders, chain + SHOWN_SUBFOLDERS, chain[-1], "in the working folder")
 
+        check_tab_announces_each_control(window, log)
+        check_typing_highlights_a_subfolder(window, log, folders, chain)
+
         open_row(folders, "10")
         opened = chain + ["10"]
         wait_for(lambda: True if [row.name for row in children(folders)][-2:] == ["10", "部品"] else None,
                  "the rows of the folder 10", program)
         check_folder_rows(folders, opened + ["部品"], "10", "once 10 is opened")
 
-        check_tab_announces_each_control(window, log)
         check_drive_change_is_read(window, log, first_root, second_root)
 
         press(window, "終\u3000了")
