@@ -21,7 +21,9 @@
 #include <vector>
 
 #include <dirent.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "qt/file_order.h"
 #include "type_ahead.h"
@@ -32,6 +34,9 @@ namespace velmoric::qt {
 namespace {
 
 constexpr int kDepthRole = Qt::UserRole + 1;
+
+// The nice value of the threads that read subfolders.
+constexpr int kReaderNice = 10;
 
 // The absolute, clean form with '/' separators, or empty when path names no
 // folder that can be listed.
@@ -259,6 +264,10 @@ void FolderList::StartReading(const QString& folder) {
     // share that no longer answers holds back neither the window nor the
     // program's end.
     std::thread([reader = reader_, mailbox = mailbox_, cancelled = cancelled_, folder] {
+        // Behind the window's thread when the two want the same processor:
+        // the window is drawn first, a large folder's subfolders follow.
+        // (On Linux each thread has a nice value of its own.)
+        setpriority(PRIO_PROCESS, id_t(gettid()), kReaderNice);
         QStringList names = reader(folder, *cancelled);
         SortInFileOrder(names, *cancelled);
         const std::lock_guard lock(mailbox->mutex);
