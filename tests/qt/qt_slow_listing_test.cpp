@@ -144,7 +144,7 @@ void SlowListingTest::windowShowsAndConvertsBeforeTheListIsFull() {
     auto* folders = window.findChild<FolderList*>(QStringLiteral("Dir1"));
 
     // Shown with the chain alone while the read waits.
-    QCOMPARE(reader_.Waiting(), 1);
+    QTRY_COMPARE(reader_.Waiting(), 1);
     QVERIFY(folders->Listing());
     QCOMPARE(ShownEntries(*folders), Chain(jobs));
     QCOMPARE(folders->currentIndex().data().toString(), QStringLiteral("jobs"));
