@@ -35,8 +35,9 @@ namespace {
 
 constexpr int kDepthRole = Qt::UserRole + 1;
 
-// The nice value of the threads that read subfolders.
-constexpr int kReaderNice = 10;
+// The nice value of a thread that reads subfolders before the list has first
+// been drawn.
+constexpr int kFirstReaderNice = 10;
 
 // The absolute, clean form with '/' separators, or empty when path names no
 // folder that can be listed.
@@ -263,11 +264,14 @@ void FolderList::StartReading(const QString& folder) {
     // A thread of its own that nothing waits for: a read that hangs on a
     // share that no longer answers holds back neither the window nor the
     // program's end.
-    std::thread([reader = reader_, mailbox = mailbox_, cancelled = cancelled_, folder] {
-        // Behind the window's thread when the two want the same processor:
-        // the window is drawn first, a large folder's subfolders follow.
-        // (On Linux each thread has a nice value of its own.)
-        setpriority(PRIO_PROCESS, id_t(gettid()), kReaderNice);
+    // While the window starts, the read stays behind the window's thread
+    // when the two want the same processor, so that the window is drawn
+    // first; once it shows, the user waits for the subfolders, and the read
+    // runs as the window does. (On Linux each thread has a nice value of its
+    // own.)
+    const int nice = painted_ ? 0 : kFirstReaderNice;
+    std::thread([reader = reader_, mailbox = mailbox_, cancelled = cancelled_, folder, nice] {
+        if (nice != 0) setpriority(PRIO_PROCESS, id_t(gettid()), nice);
         QStringList names = reader(folder, *cancelled);
         SortInFileOrder(names, *cancelled);
         const std::lock_guard lock(mailbox->mutex);
@@ -317,6 +321,7 @@ void FolderList::focusInEvent(QFocusEvent* event) {
 
 void FolderList::paintEvent(QPaintEvent* event) {
     QListView::paintEvent(event);
+    painted_ = true;
     if (!finishQueued_ && !styleIcons_) {
         finishQueued_ = true;
         QTimer::singleShot(0, this, &FolderList::FinishAfterPaint);

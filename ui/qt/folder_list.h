@@ -94,6 +94,8 @@ private:
     QElapsedTimer clock_;
     bool styleIcons_ = false;
     bool finishQueued_ = false;
+    // Whether the list has been drawn yet.
+    bool painted_ = false;
 };
 
 }  // namespace velmoric::qt
