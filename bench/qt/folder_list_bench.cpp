@@ -1,5 +1,7 @@
 // Opening a folder that holds ten thousand subfolders: the folder list
-// (listing, sorting, showing) against listing the same folder with QDir.
+// (listing and sorting on a thread of its own, showing) against listing the
+// same folder with QDir; and how long the window's thread is held before the
+// list shows the folder's chain.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -65,6 +67,12 @@ void BM_ListWithQDirUnsorted(benchmark::State& state) {
 }
 BENCHMARK(BM_ListWithQDirUnsorted)->Unit(benchmark::kMillisecond);
 
+// Waits for the subfolders that the list reads on a thread of its own.
+void WaitForSubfolders(const velmoric::qt::FolderList& list) {
+    while (list.Listing()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// From the folder chosen to its subfolders drawn.
 void BM_OpenInFolderList(benchmark::State& state) {
     const LargeFolders& folders = Folders();
     velmoric::qt::FolderList list;
@@ -76,12 +84,36 @@ void BM_OpenInFolderList(benchmark::State& state) {
         // Each round opens the other folder, so every round lists one.
         list.SetPath(first ? folders.first : folders.second);
         first = !first;
+        WaitForSubfolders(list);
         // Lays the entries out and paints what the list shows.
         QCoreApplication::processEvents();
         list.viewport()->repaint();
     }
 }
 BENCHMARK(BM_OpenInFolderList)->Unit(benchmark::kMillisecond);
+
+// From the folder chosen to its chain drawn: what the window's thread spends
+// before it answers again. The subfolders are waited for outside the timing.
+void BM_ShowChainInFolderList(benchmark::State& state) {
+    const LargeFolders& folders = Folders();
+    velmoric::qt::FolderList list;
+    list.resize(185, 230);
+    list.show();
+    QCoreApplication::processEvents();
+    bool first = true;
+    for (auto _ : state) {
+        list.SetPath(first ? folders.first : folders.second);
+        first = !first;
+        list.viewport()->repaint();
+        state.PauseTiming();
+        WaitForSubfolders(list);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+// Each round also waits, untimed, for a whole listing: a fixed number of
+// rounds keeps the run short.
+BENCHMARK(BM_ShowChainInFolderList)->Iterations(50)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -96,6 +128,10 @@ int main(int argc, char* argv[]) {
     reporter.PrintRatio("folder list / QDir listing, sorted", "BM_OpenInFolderList", "BM_ListWithQDir", 1.5);
     reporter.PrintRatio("folder list / QDir listing, unsorted", "BM_OpenInFolderList", "BM_ListWithQDirUnsorted",
                         1.5);
+    // The window's thread only shows the chain; the listing is the floor of
+    // what it once waited for.
+    reporter.PrintRatio("window's thread held until the chain shows / QDir listing, unsorted",
+                        "BM_ShowChainInFolderList", "BM_ListWithQDirUnsorted", 0.25);
     benchmark::Shutdown();
     return 0;
 }

@@ -73,8 +73,10 @@ int main(int argc, char* argv[]) {
     std::printf("\n");
     reporter.PrintRatio("start-up, empty working folder: program / bare window", "BM_StartVelmoric/0",
                         "BM_StartBareWindow/0", 1.2, kStartupSteadyCv);
+    // The folder list reads the subfolders off the window's thread: the
+    // window shows without waiting for them.
     reporter.PrintRatio("start-up, 10 000 subfolders in it: program / bare window", "BM_StartVelmoric/10000",
-                        "BM_StartBareWindow/10000", 1.5, kStartupSteadyCv);
+                        "BM_StartBareWindow/10000", 1.15, kStartupSteadyCv);
     TheStage().reset();
     benchmark::Shutdown();
     return 0;

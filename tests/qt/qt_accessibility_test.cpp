@@ -111,6 +111,7 @@ void AccessibilityTest::OpenWindow(const QString& work) {
     window_ = std::make_unique<Velmoric>([roots] { return roots; });
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    QVERIFY(WaitForSubfolders(*window_->findChild<velmoric::qt::FolderList*>(QStringLiteral("Dir1"))));
 }
 
 void AccessibilityTest::cleanup() {

@@ -98,6 +98,7 @@ void ConvertTest::init() {
     });
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    QVERIFY(WaitForSubfolders(*Control<FolderList>("Dir1")));
 }
 
 void ConvertTest::cleanup() {

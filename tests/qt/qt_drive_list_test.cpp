@@ -102,6 +102,7 @@ void DriveListTest::windowFolderListFollowsTheDrive() {
     // Another drive: its root. Back: the working folder again.
     drives->setCurrentIndex(drives->findText(Native(Root("r10"))));
     QCOMPARE(folders->Path(), Native(Root("r10")));
+    QVERIFY(WaitForSubfolders(*folders));
     QVERIFY(ShownEntries(*folders).endsWith(QStringLiteral("sub")));
     drives->setCurrentIndex(drives->findText(Native(Root("r9"))));
     QCOMPARE(folders->Path(), Native(Root("r9/jobs")));

@@ -81,7 +81,7 @@ void FolderListTest::init() {
     list_->resize(185, 400);
     list_->show();
     QVERIFY(QTest::qWaitForWindowExposed(list_.get()));
-    QVERIFY(list_->SetPath(Jobs()));
+    QVERIFY(OpenAndList(*list_, Jobs()));
 }
 
 void FolderListTest::cleanup() {
@@ -112,9 +112,9 @@ void FolderListTest::showsChainThenSortedSubfolders() {
     QCOMPARE(list_->currentIndex().row(), chain.size() - 1);
 }
 
-// Far more subfolders than the list puts in order at once, in shuffled
-// order on disk; the list must show all of them in the file manager's order
-// whichever row is asked for first.
+// Far more subfolders than a screen of the list holds, in shuffled order on
+// disk; the list must show all of them in the file manager's order whichever
+// row is asked for first.
 void FolderListTest::manySubfoldersInOrderWhicheverRowIsReadFirst_data() {
     QTest::addColumn<QString>("firstRead");
     QTest::newRow("first row") << QStringLiteral("first");
@@ -148,7 +148,7 @@ void FolderListTest::manySubfoldersInOrderWhicheverRowIsReadFirst() {
     QCOMPARE(names.indexOf(QStringLiteral("Job_5")) + 1, names.indexOf(QStringLiteral("job_5")));
     QVERIFY(names.indexOf(QStringLiteral("part8")) < names.indexOf(QStringLiteral("part12")));
 
-    QVERIFY(list_->SetPath(Jobs(QStringLiteral("many"))));
+    QVERIFY(OpenAndList(*list_, Jobs(QStringLiteral("many"))));
     const int top = RowOf(*list_, QStringLiteral("many")) + 1;
     const auto shownAt = [this, top](qsizetype i) { return list_->model()->index(top + int(i), 0).data().toString(); };
     if (firstRead == QStringLiteral("first")) {
@@ -180,7 +180,7 @@ void FolderListTest::listsWhatQDirLists() {
     QVERIFY(QFile::link(links + QStringLiteral("/gone"), links + QStringLiteral("/broken")));
     QVERIFY(QFile::link(links + QStringLiteral("/real"), links + QStringLiteral("/.hidden link")));
 
-    QVERIFY(list_->SetPath(links));
+    QVERIFY(OpenAndList(*list_, links));
     const QStringList expected = {QStringLiteral("real"), QStringLiteral("to folder")};
     QCOMPARE(ShownSubfolders(), expected);
     QStringList byQDir = QDir(links).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
@@ -258,7 +258,7 @@ void FolderListTest::pathForms() {
     QFETCH(QString, expected);
     WorkingFolder working(folder_->path());
 
-    QVERIFY(list_->SetPath(written.replace(u'@', folder_->path())));
+    QVERIFY(OpenAndList(*list_, written.replace(u'@', folder_->path())));
     const QString path = list_->Path();
     if (expected == QStringLiteral("/")) {
         QCOMPARE(path, QDir::toNativeSeparators(QDir::rootPath()));
@@ -290,14 +290,14 @@ void FolderListTest::refusesWhatIsNoReadableFolder() {
 
 void FolderListTest::changeOnlyOnRealChange() {
     QSignalSpy changes(list_.get(), &FolderList::Change);
-    QVERIFY(list_->SetPath(Jobs()));
-    QVERIFY(list_->SetPath(Jobs() + u'/'));
-    QVERIFY(list_->SetPath(Jobs(QStringLiteral("10/.."))));
+    QVERIFY(OpenAndList(*list_, Jobs()));
+    QVERIFY(OpenAndList(*list_, Jobs() + u'/'));
+    QVERIFY(OpenAndList(*list_, Jobs(QStringLiteral("10/.."))));
     QCOMPARE(changes.count(), 0);
 
-    QVERIFY(list_->SetPath(Jobs(QStringLiteral("b"))));
+    QVERIFY(OpenAndList(*list_, Jobs(QStringLiteral("b"))));
     QCOMPARE(changes.count(), 1);
-    QVERIFY(list_->SetPath(Jobs()));
+    QVERIFY(OpenAndList(*list_, Jobs()));
     QCOMPARE(changes.count(), 2);
 }
 
@@ -321,17 +321,19 @@ void FolderListTest::doubleClickOpensSubfolder() {
     QSignalSpy changes(list_.get(), &FolderList::Change);
     DoubleClick(*list_, Centre(QStringLiteral("10")));
     QCOMPARE(list_->Path(), Native(Jobs(QStringLiteral("10"))));
+    QVERIFY(WaitForSubfolders(*list_));
     QCOMPARE(changes.count(), 1);
     QCOMPARE(ShownEntries(*list_).mid(RowOf(*list_, QStringLiteral("10"))),
              (QStringList{QStringLiteral("10"), QStringLiteral("deeper")}));
 }
 
 void FolderListTest::doubleClickOnAncestorMovesUp() {
-    QVERIFY(list_->SetPath(Jobs(QStringLiteral("10/deeper"))));
+    QVERIFY(OpenAndList(*list_, Jobs(QStringLiteral("10/deeper"))));
     QSignalSpy changes(list_.get(), &FolderList::Change);
 
     DoubleClick(*list_, Centre(QStringLiteral("jobs")));
     QCOMPARE(list_->Path(), Native(Jobs()));
+    QVERIFY(WaitForSubfolders(*list_));
     QCOMPARE(changes.count(), 1);
 
     // Up to the root, the top entry.
@@ -352,6 +354,7 @@ void FolderListTest::enterOpensHighlightedEntry() {
     QTest::keyClick(list_.get(), Qt::Key_Return);
     QCOMPARE(list_->Path(), Native(Jobs(QStringLiteral("10"))));
     QCOMPARE(changes.count(), 1);
+    QVERIFY(WaitForSubfolders(*list_));
 
     // Enter on an ancestor moves up.
     QTest::keyClick(list_.get(), Qt::Key_Up);  // to jobs

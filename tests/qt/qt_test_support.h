@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QTest>
 
+#include "qt/folder_list.h"
 #include "qt/message_box.h"
 
 namespace velmoric::qt::testing {
@@ -78,6 +79,17 @@ inline void DoubleClick(QAbstractItemView& view, QPoint point) {
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, point);
     QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, point);
     QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, point);
+}
+
+// Waits until the folder list shows the subfolders of its current folder,
+// which it reads on a thread of its own.
+inline bool WaitForSubfolders(const FolderList& list) {
+    return QTest::qWaitFor([&list] { return !list.Listing(); }, 10000);
+}
+
+// Makes path the list's current folder and waits for its subfolders.
+inline bool OpenAndList(FolderList& list, const QString& path) {
+    return list.SetPath(path) && WaitForSubfolders(list);
 }
 
 }  // namespace velmoric::qt::testing

@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <cstdio>
 
+#include "qt/folder_list.h"
 #include "qt/velmoric_window.h"
 #include "screenshot_example.h"
 
@@ -21,6 +22,11 @@ int main(int argc, char* argv[]) {
             ->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     }
     window.show();
+    QApplication::processEvents();
+    // The folder list reads its subfolders on a thread of its own; the
+    // picture shows them.
+    const auto* folders = window.findChild<velmoric::qt::FolderList*>(QStringLiteral("Dir1"));
+    while (folders->Listing()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QApplication::processEvents();
     if (!window.grab().save(arguments[1], "PNG")) {
         std::fprintf(stderr, "velmoric_screenshot: cannot write %s\n", qPrintable(arguments[1]));

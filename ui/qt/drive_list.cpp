@@ -131,6 +131,7 @@ DriveList::DriveList(const RootSource& source, QWidget* parent) : QComboBox(pare
 
     setCurrentIndex(std::max(0, RootHolding(QDir::currentPath())));
     connect(this, &QComboBox::currentIndexChanged, this, &DriveList::FollowInPopupList);
+    connect(this, &QComboBox::currentIndexChanged, this, &DriveList::AnnounceChoice);
     connect(this, &QComboBox::currentIndexChanged, this, &DriveList::Change);
 }
 
@@ -151,6 +152,7 @@ void DriveList::ReturnTo(int index) {
         setCurrentIndex(index);
     }
     FollowInPopupList();
+    AnnounceChoice();
 }
 
 QAbstractItemView* DriveList::PopupList() {
@@ -170,6 +172,22 @@ void DriveList::FollowInPopupList() {
     // The popup list is made by QComboBox when it first drops down; until
     // then there is nothing to follow.
     if (findChild<QAbstractItemView*>()) PopupList();
+}
+
+void DriveList::AnnounceChoice() {
+    // Qt tells of a closed combo box's new choice with a change of its name
+    // and a selection change. Orca 43 passes over the first for a combo
+    // box, and for the second asks the combo box for its selected child
+    // through a selection interface that Qt 6.4 does not give, so it says
+    // nothing. A focus event on a row, which Qt sends itself for the rows
+    // of the open list, Orca reads as a move to that row and says its name.
+    // While the list is open its own view tells of its rows.
+    if (!hasFocus() || currentIndex() < 0) return;
+    QAbstractItemView* list = PopupList();
+    if (list->isVisible()) return;
+    QAccessibleEvent focus(list, QAccessible::Focus);
+    focus.setChild(currentIndex());
+    QAccessible::updateAccessibility(&focus);
 }
 
 int DriveList::RootHolding(const QString& path) const {

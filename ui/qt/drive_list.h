@@ -49,6 +49,11 @@ private:
     // selected root.
     void FollowInPopupList();
 
+    // Tells assistive technology, while the list has the focus and is
+    // closed, that the selected root's row has it: the one event from which
+    // Orca reads a root chosen with the arrow keys.
+    void AnnounceChoice();
+
     // Index of the longest root that holds path, or -1.
     int RootHolding(const QString& path) const;
 };

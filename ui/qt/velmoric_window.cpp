@@ -15,6 +15,7 @@
 #include "qt/drive_list.h"
 #include "qt/folder_list.h"
 #include "qt/message_box.h"
+#include "qt/text_box.h"
 #include "window_facts.h"
 
 // Resources must be registered outside any namespace.
@@ -74,7 +75,7 @@ QSize CaptionRoom(const QWidget* control) {
 
 }  // namespace
 
-Velmoric::Velmoric(const std::function<QStringList()>& driveRoots, QWidget* parent)
+Velmoric::Velmoric(const std::function<QStringList()>& driveRoots, SubfolderReader folderReader, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
     setObjectName(NameOf(facts::kWindowName));
@@ -87,7 +88,7 @@ Velmoric::Velmoric(const std::function<QStringList()>& driveRoots, QWidget* pare
     setWindowIcon(icon);
     resize(Pixels(facts::kClientArea.width), Pixels(facts::kClientArea.height));
 
-    CreateControls(driveRoots);
+    CreateControls(driveRoots, folderReader);
 
     for (const facts::LabelOf& pair : facts::kLabels) {
         static_cast<QLabel*>(Control(pair.label))->setBuddy(Control(pair.box));
@@ -114,7 +115,7 @@ Velmoric::Velmoric(const std::function<QStringList()>& driveRoots, QWidget* pare
 Velmoric::~Velmoric() = default;
 
 // Makes each control of the table, in the table's order, as its kind asks.
-void Velmoric::CreateControls(const std::function<QStringList()>& driveRoots) {
+void Velmoric::CreateControls(const std::function<QStringList()>& driveRoots, const SubfolderReader& folderReader) {
     for (std::size_t i = 0; i < facts::kControls.size(); ++i) {
         const facts::Control& fact = facts::kControls[i];
         const QString caption = FromUtf8(fact.caption);
@@ -125,7 +126,7 @@ void Velmoric::CreateControls(const std::function<QStringList()>& driveRoots) {
                 control->setAccessibleName(FromUtf8(facts::kDriveListName));
                 break;
             case facts::Kind::FolderList:
-                control = dir1_ = new FolderList(this);
+                control = dir1_ = new FolderList(this, folderReader);
                 control->setAccessibleName(FromUtf8(facts::kFolderListName));
                 break;
             case facts::Kind::Label: {
@@ -135,7 +136,7 @@ void Velmoric::CreateControls(const std::function<QStringList()>& driveRoots) {
                 break;
             }
             case facts::Kind::TextBox:
-                control = new QLineEdit(this);
+                control = new TextBox(this);
                 break;
             case facts::Kind::PushButton: {
                 // Neither button is the default: Enter presses neither.

@@ -9,20 +9,21 @@
 #include <string_view>
 
 #include "convert.h"
+#include "qt/folder_list.h"
 #include "window_facts.h"
 
 namespace velmoric::qt {
 
 class DriveList;
-class FolderList;
 
 class Velmoric : public QWidget, public ConvertWindow {
     Q_OBJECT
 
 public:
-    // driveRoots gives the roots the drive list offers; empty means the
-    // system's.
-    explicit Velmoric(const std::function<QStringList()>& driveRoots = {}, QWidget* parent = nullptr);
+    // driveRoots gives the roots the drive list offers, and folderReader
+    // reads the folder list's subfolders; empty means the system's.
+    explicit Velmoric(const std::function<QStringList()>& driveRoots = {}, SubfolderReader folderReader = {},
+                      QWidget* parent = nullptr);
     ~Velmoric() override;
 
     // The control of the window's table called name.
@@ -34,7 +35,7 @@ public:
     void ShowMessage(const Message& message) override;
 
 private:
-    void CreateControls(const std::function<QStringList()>& driveRoots);
+    void CreateControls(const std::function<QStringList()>& driveRoots, const SubfolderReader& folderReader);
     void Convert();
     void Exit();
     void ChangeDrive();
