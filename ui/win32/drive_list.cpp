@@ -6,6 +6,7 @@
 #include <commctrl.h>
 
 #include "win32/paths.h"
+#include "utf16.h"
 
 namespace velmoric::win32 {
 
@@ -75,6 +76,44 @@ void DriveList::Create(HWND parent, int id, const DriveSource& source) {
         SendMessageW(combo_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     }
     Select(IndexHolding(WorkingFolder()));
+    // The combo box's own search matches letter case aside only, so that a
+    // full-width letter from an input method would find nothing.
+    SetWindowSubclass(combo_, ComboProc, 1, reinterpret_cast<DWORD_PTR>(this));
+}
+
+bool DriveList::TypeCharacter(wchar_t unit, std::int64_t timeMs) {
+    if (unit < L' ' || unit == 0x7F) return false;
+    const std::string& prefix = typeAhead_.Add(WideToUtf8(std::wstring(1, unit)), timeMs, GetDoubleClickTime());
+    const int count = static_cast<int>(roots_.size());
+    for (int index = 0; index < count; ++index) {
+        if (!facts::StartsWithTyped(WideToUtf8(TextAt(index)), prefix)) continue;
+        if (index != Selected()) {
+            Select(index);
+            SendMessageW(GetParent(combo_), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo_), CBN_SELCHANGE),
+                         reinterpret_cast<LPARAM>(combo_));
+        }
+        break;
+    }
+    // A letter of no drive leaves the selection as it was.
+    return true;
+}
+
+LRESULT CALLBACK DriveList::ComboProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                      DWORD_PTR self) {
+    switch (message) {
+        case WM_CHAR:
+            if (reinterpret_cast<DriveList*>(self)->TypeCharacter(
+                    static_cast<wchar_t>(wParam), static_cast<std::int64_t>(static_cast<DWORD>(GetMessageTime())))) {
+                return 0;
+            }
+            break;
+        case WM_NCDESTROY:
+            RemoveWindowSubclass(combo, ComboProc, 1);
+            break;
+        default:
+            break;
+    }
+    return DefSubclassProc(combo, message, wParam, lParam);
 }
 
 std::wstring DriveList::Drive() const {
