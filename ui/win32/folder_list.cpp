@@ -204,7 +204,12 @@ void FolderList::StartReading() {
         // Nothing of the list is left to the thread: it may outlive the
         // window (a share that takes its time to answer), and the program
         // need not wait for it to end.
-        std::thread(work).detach();
+        std::thread([work] {
+            // Below the window's thread, which a machine with one core
+            // would otherwise share with it evenly.
+            SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
+            work();
+        }).detach();
     } catch (const std::system_error&) {
         // No thread to be had: read here.
         work();
