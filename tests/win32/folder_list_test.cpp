@@ -4,7 +4,6 @@
 // folder of 10,000, and subfolders read on a thread of their own: the window
 // answers while a slow folder is read, and a read that is no longer wanted
 // is dropped.
-#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <tuple>
@@ -382,10 +381,17 @@ public:
         released_ = true;
         changed_.notify_all();
     }
-    // Waits until count reads have started.
-    bool WaitForStarts(std::size_t count) const {
-        std::unique_lock<std::mutex> held(lock_);
-        return changed_.wait_for(held, std::chrono::seconds(30), [&] { return started_.size() >= count; });
+    // Lets window answer until count reads have started.
+    bool WaitForStarts(std::size_t count, HWND window) const {
+        for (int waited = 0; waited < 30000; waited += 5) {
+            {
+                const std::lock_guard<std::mutex> held(lock_);
+                if (started_.size() >= count) return true;
+            }
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+            Pump(window);
+        }
+        return false;
     }
     // The folders whose reads have started, and of those the ones that the
     // list no longer wanted when they were let go, each in sorted order (the
@@ -412,9 +418,16 @@ TEST_F(FolderListTest, TheWindowShowsAndConvertsWhileTheSubfoldersAreStillRead) 
     work.Make({L"図面", L"10", L"9"});
     work.Write(L"PreData.txt", kTemplate);
     const auto reader = std::make_shared<HeldReader>();
-    const auto window = OpenWindowReading(reader);
+    // Made, not yet shown: nothing is read before the window has been drawn.
+    const auto window = std::make_unique<Velmoric>(TestDrives, GetModuleHandleW(nullptr), reader);
     FolderList& dir1 = window->Dir1();
-    ASSERT_TRUE(reader->WaitForStarts(1));
+    Pump(window->Handle());
+    EXPECT_TRUE(reader->Started().empty());
+    EXPECT_TRUE(dir1.Reading());
+    ShowWindow(window->Handle(), SW_SHOWNORMAL);
+    SetForegroundWindow(window->Handle());
+    UpdateWindow(window->Handle());
+    ASSERT_TRUE(reader->WaitForStarts(1, window->Handle()));
     EXPECT_EQ(reader->Started(), std::vector<std::wstring>{work.Path()});
 
     // Shown, with the chain down to the working folder highlighted.
@@ -464,12 +477,13 @@ TEST_F(FolderListTest, AnotherFolderChosenDuringAReadDropsThatRead) {
     FolderList& dir1 = window->Dir1();
     int changes = 0;
     dir1.SetChangeHandler([&changes] { ++changes; });
+    ASSERT_TRUE(reader->WaitForStarts(1, window->Handle()));
 
     ASSERT_TRUE(dir1.SetPath(work / L"old"));
     ASSERT_TRUE(dir1.SetPath(work / L"new"));
     EXPECT_EQ(changes, 2);
     EXPECT_EQ(dir1.Path(), work / L"new");
-    ASSERT_TRUE(reader->WaitForStarts(3));
+    ASSERT_TRUE(reader->WaitForStarts(3, window->Handle()));
     EXPECT_EQ(reader->Started(), (std::vector<std::wstring>{work.Path(), work / L"new", work / L"old"}));
 
     // Every read answers, the old ones too; only the last folder's shows.
@@ -491,7 +505,7 @@ TEST_F(FolderListTest, AnotherFolderChosenDuringAReadDropsThatRead) {
 TEST_F(FolderListTest, ClosingTheWindowDuringAReadNeitherWaitsForItNorTakesItsAnswer) {
     const auto reader = std::make_shared<HeldReader>();
     auto window = OpenWindowReading(reader);
-    ASSERT_TRUE(reader->WaitForStarts(1));
+    ASSERT_TRUE(reader->WaitForStarts(1, window->Handle()));
     SendMessageW(window->Control("Command2"), BM_CLICK, 0, 0);
     EXPECT_EQ(window->Handle(), nullptr);
     window.reset();

@@ -20,6 +20,11 @@ namespace {
 // Posted to the list by a thread that has read a folder's subfolders; the
 // number of the read in wParam.
 constexpr UINT kSubfoldersRead = WM_APP + 1;
+// Set once the list has first been drawn, to start reading the first
+// folder's subfolders. A timer's message comes only when no other is
+// waiting, so the whole window is drawn first: at start the reading never
+// takes the processor from the window's first picture.
+constexpr UINT_PTR kStartReadingTimer = 1;
 
 bool IsDot(const wchar_t* name) {
     return name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0'));
@@ -66,33 +71,31 @@ void DrawPlainGlyph(HDC dc, int x, int y, int size, bool open) {
     Rectangle(dc, x + 1, y + tab, x + size - 1, y + size - tab / 2);
 }
 
-// FindFirstFileExW on the entries of folder: the basic information only (no
-// short names), folders only where the file system can tell them apart, in
-// large blocks when large is set.
-ScopedFind FindEntries(const std::wstring& folder, WIN32_FIND_DATAW& found, bool large) {
-    const std::wstring pattern = JoinPath(folder, L"*");
-    return ScopedFind(FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchLimitToDirectories,
-                                       nullptr, large ? FIND_FIRST_EX_LARGE_FETCH : 0));
-}
-
 class FileSystemReader final : public SubfolderReader {
 public:
     bool CanRead(const std::wstring& folder) const override {
         const QuietDriveErrors quiet;
         const DWORD attributes = GetFileAttributesW(folder.c_str());
         if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
-        // The first entry only: one look at a share, not one a subfolder.
-        WIN32_FIND_DATAW found;
-        const ScopedFind search = FindEntries(folder, found, false);
-        // An empty root has not even "." and "..".
-        return search || GetLastError() == ERROR_FILE_NOT_FOUND;
+        // Opened for listing, which is refused where the user may not list
+        // it, but not listed: one look at a share, and Wine reads no entry.
+        const HANDLE opened = CreateFileW(folder.c_str(), FILE_LIST_DIRECTORY,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (opened == INVALID_HANDLE_VALUE) return false;
+        CloseHandle(opened);
+        return true;
     }
 
     std::optional<std::vector<std::wstring>> Read(const std::wstring& folder, std::stop_token stop) const override {
         const QuietDriveErrors quiet;
         std::vector<std::wstring> names;
         WIN32_FIND_DATAW found;
-        const ScopedFind search = FindEntries(folder, found, true);
+        const std::wstring pattern = JoinPath(folder, L"*");
+        // The basic information only (no short names), fetched in large
+        // blocks.
+        const ScopedFind search(FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
+                                                 FindExSearchLimitToDirectories, nullptr, FIND_FIRST_EX_LARGE_FETCH));
         if (!search) {
             if (GetLastError() == ERROR_FILE_NOT_FOUND) return names;
             return std::nullopt;
@@ -128,6 +131,8 @@ std::shared_ptr<const SubfolderReader> FileSystemSubfolders() {
 // lock, and only while the list still wants it, so that nothing reaches a
 // list that has moved on or is gone.
 struct FolderList::Read {
+    // Whether its thread has been started; only the list's thread reads it.
+    bool launched = false;
     std::stop_source stop;
     std::mutex lock;
     std::optional<std::vector<std::wstring>> subfolders;
@@ -189,9 +194,15 @@ bool FolderList::SetPath(std::wstring_view path) {
 }
 
 void FolderList::StartReading() {
-    auto read = std::make_shared<Read>();
-    const WPARAM generation = ++generation_;
-    const auto work = [read, generation, reader = reader_, folder = path_, list = list_] {
+    reading_ = std::make_shared<Read>();
+    ++generation_;
+    if (drawn_) LaunchRead();
+}
+
+void FolderList::LaunchRead() {
+    if (!reading_ || reading_->launched) return;
+    reading_->launched = true;
+    const auto work = [read = reading_, generation = generation_, reader = reader_, folder = path_, list = list_] {
         std::optional<std::vector<std::wstring>> names = reader->Read(folder, read->stop.get_token());
         if (names) std::sort(names->begin(), names->end(), ExplorerLess());
         const std::lock_guard<std::mutex> held(read->lock);
@@ -199,7 +210,6 @@ void FolderList::StartReading() {
         read->subfolders = std::move(names);
         PostMessageW(list, kSubfoldersRead, generation, 0);
     };
-    reading_ = read;
     try {
         // Nothing of the list is left to the thread: it may outlive the
         // window (a share that takes its time to answer), and the program
@@ -381,6 +391,19 @@ LRESULT CALLBACK FolderList::ListProc(HWND list, UINT message, WPARAM wParam, LP
             return 0;
         case kSubfoldersRead:
             folders.TakeSubfolders(wParam);
+            return 0;
+        case WM_PAINT: {
+            const LRESULT result = CallWindowProcW(listProc, list, message, wParam, lParam);
+            if (!folders.drawn_) {
+                folders.drawn_ = true;
+                SetTimer(list, kStartReadingTimer, USER_TIMER_MINIMUM, nullptr);
+            }
+            return result;
+        }
+        case WM_TIMER:
+            if (wParam != kStartReadingTimer) break;
+            KillTimer(list, kStartReadingTimer);
+            folders.LaunchRead();
             return 0;
         case WM_LBUTTONDBLCLK: {
             const LRESULT result = CallWindowProcW(listProc, list, message, wParam, lParam);

@@ -9,6 +9,7 @@
 // The chain shows as soon as a folder is opened; its subfolders are read and
 // put in order on a thread of their own and come into the list when they are
 // ready, so that a large folder or a slow share never holds the window back.
+// Those of the first folder are read once the window has been drawn.
 #pragma once
 
 #include <windows.h>
@@ -107,8 +108,11 @@ private:
     struct Read;
 
     static LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam);
-    // Starts reading the current folder's subfolders on a thread of its own.
+    // Reads the current folder's subfolders on a thread of its own: at
+    // once, or for the first folder once the list has first been drawn.
     void StartReading();
+    // Starts the thread of the read that is wanted, unless it runs.
+    void LaunchRead();
     // Drops the read in progress, if any: its answer will not be shown.
     void StopReading();
     // Takes the answer of the read whose number is generation, if it is
@@ -129,6 +133,8 @@ private:
     std::shared_ptr<Read> reading_;
     // Numbers the reads; a late answer of an earlier one is told apart.
     WPARAM generation_ = 0;
+    // Whether the list has been drawn: until then no read is started.
+    bool drawn_ = false;
     facts::TypeAhead typeAhead_;
     // The first half of a character typed as a surrogate pair.
     wchar_t highSurrogate_ = 0;
