@@ -77,8 +77,13 @@ void DriveList::Create(HWND parent, int id, const DriveSource& source) {
     }
     Select(IndexHolding(WorkingFolder()));
     // The combo box's own search matches letter case aside only, so that a
-    // full-width letter from an input method would find nothing.
-    SetWindowSubclass(combo_, ComboProc, 1, reinterpret_cast<DWORD_PTR>(this));
+    // full-width letter from an input method would find nothing. Its
+    // procedure is replaced, as the folder list's is, not chained through
+    // the common controls' subclassing, which under Wine asks the Wine
+    // server for a window property at every message.
+    SetWindowLongPtrW(combo_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    comboProc_ =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrW(combo_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ComboProc)));
 }
 
 bool DriveList::TypeCharacter(wchar_t unit, std::int64_t timeMs) {
@@ -98,22 +103,24 @@ bool DriveList::TypeCharacter(wchar_t unit, std::int64_t timeMs) {
     return true;
 }
 
-LRESULT CALLBACK DriveList::ComboProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                      DWORD_PTR self) {
+LRESULT CALLBACK DriveList::ComboProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* drives = reinterpret_cast<DriveList*>(GetWindowLongPtrW(combo, GWLP_USERDATA));
+    const WNDPROC comboProc = drives->comboProc_;
     switch (message) {
         case WM_CHAR:
-            if (reinterpret_cast<DriveList*>(self)->TypeCharacter(
-                    static_cast<wchar_t>(wParam), static_cast<std::int64_t>(static_cast<DWORD>(GetMessageTime())))) {
+            if (drives->TypeCharacter(static_cast<wchar_t>(wParam),
+                                      static_cast<std::int64_t>(static_cast<DWORD>(GetMessageTime())))) {
                 return 0;
             }
             break;
         case WM_NCDESTROY:
-            RemoveWindowSubclass(combo, ComboProc, 1);
+            SetWindowLongPtrW(combo, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(comboProc));
+            SetWindowLongPtrW(combo, GWLP_USERDATA, 0);
             break;
         default:
             break;
     }
-    return DefSubclassProc(combo, message, wParam, lParam);
+    return CallWindowProcW(comboProc, combo, message, wParam, lParam);
 }
 
 std::wstring DriveList::Drive() const {

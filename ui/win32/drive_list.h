@@ -59,10 +59,11 @@ public:
     bool TypeCharacter(wchar_t unit, std::int64_t timeMs);
 
 private:
-    static LRESULT CALLBACK ComboProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                      DWORD_PTR self);
+    static LRESULT CALLBACK ComboProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam);
 
     HWND combo_ = nullptr;
+    // The combo box's own procedure, which ComboProc hands on to.
+    WNDPROC comboProc_ = nullptr;
     std::vector<std::wstring> roots_;
     facts::TypeAhead typeAhead_;
 };
