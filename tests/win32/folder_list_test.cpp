@@ -502,6 +502,16 @@ TEST_F(FolderListTest, AnotherFolderChosenDuringAReadDropsThatRead) {
     EXPECT_EQ(dir1.Path(), work / L"new");
 }
 
+TEST_F(FolderListTest, AWindowStartedMinimizedFillsItsListAllTheSame) {
+    work.Make({L"sub"});
+    const auto window = std::make_unique<Velmoric>(TestDrives);
+    ShowWindow(window->Handle(), SW_SHOWMINNOACTIVE);
+    ASSERT_TRUE(WaitForSubfolders(*window));
+    const int chain = static_cast<int>(ChainOf(work.Path()).size());
+    ASSERT_EQ(window->Dir1().Count(), chain + 1);
+    EXPECT_EQ(window->Dir1().TextAt(chain), L"sub");
+}
+
 TEST_F(FolderListTest, ClosingTheWindowDuringAReadNeitherWaitsForItNorTakesItsAnswer) {
     const auto reader = std::make_shared<HeldReader>();
     auto window = OpenWindowReading(reader);

@@ -25,6 +25,8 @@ constexpr UINT kSubfoldersRead = WM_APP + 1;
 // waiting, so the whole window is drawn first: at start the reading never
 // takes the processor from the window's first picture.
 constexpr UINT_PTR kStartReadingTimer = 1;
+// How long the first read waits for the list to be drawn at most.
+constexpr UINT kUndrawnStartMs = 1000;
 
 bool IsDot(const wchar_t* name) {
     return name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0'));
@@ -196,7 +198,13 @@ bool FolderList::SetPath(std::wstring_view path) {
 void FolderList::StartReading() {
     reading_ = std::make_shared<Read>();
     ++generation_;
-    if (drawn_) LaunchRead();
+    if (drawn_) {
+        LaunchRead();
+    } else {
+        // A window started minimized is not drawn until it is restored;
+        // its list is filled all the same.
+        SetTimer(list_, kStartReadingTimer, kUndrawnStartMs, nullptr);
+    }
 }
 
 void FolderList::LaunchRead() {
@@ -396,6 +404,7 @@ LRESULT CALLBACK FolderList::ListProc(HWND list, UINT message, WPARAM wParam, LP
             const LRESULT result = CallWindowProcW(listProc, list, message, wParam, lParam);
             if (!folders.drawn_) {
                 folders.drawn_ = true;
+                // In place of the timer that waits for the drawing.
                 SetTimer(list, kStartReadingTimer, USER_TIMER_MINIMUM, nullptr);
             }
             return result;
