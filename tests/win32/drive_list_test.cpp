@@ -99,6 +99,41 @@ TEST_F(DriveListTest, ADriveThatCannotBeReadLeavesBothListsWhereTheyWere) {
     EXPECT_EQ(FindWindowW(L"#32770", nullptr), nullptr);
 }
 
+TEST_F(DriveListTest, TypingADrivesLetterChoosesItLetterCaseAndWidthAside) {
+    const std::wstring drive = TestDrive();
+    if (drive.empty()) GTEST_SKIP() << "VELMORIC_TEST_DRIVE names no drive for this test";
+    const auto window = OpenWindow();
+    const wchar_t lower = static_cast<wchar_t>(std::towlower(drive[0]));
+    const wchar_t upper = static_cast<wchar_t>(std::towupper(drive[0]));
+    const struct {
+        const char* what;
+        std::wstring typed;
+    } cases[] = {
+        {"small letter", std::wstring(1, lower)},
+        {"capital letter", std::wstring(1, upper)},
+        {"full-width letter", std::wstring(1, static_cast<wchar_t>(lower - L'a' + L'ａ'))},
+        {"letter and colon", std::wstring{upper, L'：'}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Choose(*window, L"C:\\");
+        ASSERT_TRUE(WaitForSubfolders(*window));
+        ASSERT_TRUE(SamePath(window->Dir1().Path(), work.Path()));
+        // What was typed before has paused.
+        Sleep(GetDoubleClickTime() + 50);
+        SetFocus(window->Drive1().Handle());
+        TypeText(window->Handle(), c.typed);
+        EXPECT_EQ(window->Drive1().Drive(), drive);
+        EXPECT_EQ(window->Dir1().Path(), drive);
+    }
+    // A letter of no drive leaves both lists.
+    Sleep(GetDoubleClickTime() + 50);
+    TypeText(window->Handle(), L"q");
+    EXPECT_EQ(window->Drive1().Drive(), drive);
+    EXPECT_EQ(window->Dir1().Path(), drive);
+    EXPECT_TRUE(messages.texts.empty());
+}
+
 TEST_F(DriveListTest, CurrentFolderOfADriveIsTheWorkingFolderOnItsOwnDrive) {
     EXPECT_TRUE(SamePath(CurrentFolderOf(L"C:\\"), work.Path()));
     if (!TestDrive().empty()) {

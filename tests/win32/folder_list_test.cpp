@@ -1,7 +1,14 @@
 // The folder list: Explorer's order, hidden folders, the chain and its
 // indent, opening by double-click and Enter against highlighting by single
-// click and arrow keys, the writable Path, each row's text, and a folder of
-// 10,000 whose rows read in their order before and after the list is drawn.
+// click, arrow keys and typed letters, the writable Path, each row's text, a
+// folder of 10,000, and subfolders read on a thread of their own: the window
+// answers while a slow folder is read, and a read that is no longer wanted
+// is dropped.
+#include <condition_variable>
+#include <mutex>
+#include <tuple>
+
+#include "accessibility_client.h"
 #include "list_rows.h"
 #include "win32/paths.h"
 #include "utf16.h"
@@ -74,6 +81,7 @@ TEST_F(FolderListTest, ShowsTheChainFromTheRootIndentedThenTheSubfolders) {
     const auto window = OpenWindow();
     FolderList& dir1 = window->Dir1();
     ASSERT_TRUE(dir1.SetPath(work / L"作業\\図面"));
+    ASSERT_TRUE(WaitForSubfolders(*window));
     EXPECT_EQ(dir1.Path(), work / L"作業\\図面");
     EXPECT_EQ(window->FolderPath(), WideToUtf8(work / L"作業\\図面"));
 
@@ -114,15 +122,13 @@ TEST_F(FolderListTest, SingleClickAndArrowKeysHighlightDoubleClickAndEnterOpen) 
     EXPECT_EQ(dir1.Highlighted(), sub - 1);
     PressKey(window->Handle(), VK_DOWN);
     EXPECT_EQ(dir1.Highlighted(), sub);
-    // Typing a folder's first letter moves nothing.
-    PressKey(window->Handle(), 'O');
-    EXPECT_EQ(dir1.Highlighted(), sub);
     EXPECT_EQ(dir1.Path(), work.Path());
     EXPECT_EQ(changes, 0);
 
     DoubleClick(window->Handle(), dir1, sub);
     EXPECT_EQ(dir1.Path(), work / L"sub");
     EXPECT_EQ(changes, 1);
+    ASSERT_TRUE(WaitForSubfolders(*window));
 
     // Enter on the highlighted entry opens it; the dialog manager does not
     // get it.
@@ -145,6 +151,7 @@ TEST_F(FolderListTest, DoubleClickOnAnAncestorGoesUpToIt) {
     ASSERT_GE(a, 0);
     DoubleClick(window->Handle(), dir1, a);
     EXPECT_EQ(dir1.Path(), work / L"a");
+    ASSERT_TRUE(WaitForSubfolders(*window));
     EXPECT_EQ(RowOf(dir1, L"b"), a + 1);
     EXPECT_EQ(dir1.DepthAt(a + 1), a + 1);
 
@@ -200,38 +207,22 @@ TEST_F(FolderListTest, OpensAFolderOfTenThousandSubfolders) {
     FolderList& dir1 = window->Dir1();
     ASSERT_TRUE(dir1.SetPath(work / L"many"));
     const int chain = static_cast<int>(ChainOf(dir1.Path()).size());
+    EXPECT_EQ(dir1.Highlighted(), chain - 1);
+    ASSERT_TRUE(WaitForSubfolders(*window));
     ASSERT_EQ(dir1.Count(), chain + 10000);
     ASSERT_EQ(SendMessageW(dir1.Handle(), LB_GETCOUNT, 0, 0), chain + 10000);
+    // Every row reads as its folder, in Explorer's order, and the rows came
+    // without moving the highlight or the rows shown.
     std::vector<std::wstring> names;
     for (int i = 1; i <= 10000; ++i) names.push_back(std::to_wstring(i));
-    const auto expectNamesInRows = [&] {
-        const std::optional<std::vector<std::wstring>> rows = ReadRows(dir1.Handle());
-        ASSERT_TRUE(rows);
-        ASSERT_EQ(rows->size(), static_cast<std::size_t>(chain + 10000));
-        const auto mismatch = std::mismatch(names.begin(), names.end(), rows->begin() + chain);
-        EXPECT_TRUE(mismatch.first == names.end())
-            << "the row of folder " << WideToUtf8(*mismatch.first) << " reads " << WideToUtf8(*mismatch.second);
-    };
-    // Read before the list has been drawn, when only the first screenful is
-    // in its order: a reader gets every row in its place, and the list
-    // keeps its highlight.
-    const LRESULT top = SendMessageW(dir1.Handle(), LB_GETTOPINDEX, 0, 0);
-    expectNamesInRows();
+    const std::optional<std::vector<std::wstring>> rows = ReadRows(dir1.Handle());
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), static_cast<std::size_t>(chain + 10000));
+    const auto mismatch = std::mismatch(names.begin(), names.end(), rows->begin() + chain);
+    EXPECT_TRUE(mismatch.first == names.end())
+        << "the row of folder " << WideToUtf8(*mismatch.first) << " reads " << WideToUtf8(*mismatch.second);
     EXPECT_EQ(dir1.Highlighted(), chain - 1);
-    EXPECT_EQ(SendMessageW(dir1.Handle(), LB_GETTOPINDEX, 0, 0), top);
-    // Once the window has been drawn the list puts the rest in order by
-    // itself, keeping its highlight and the rows it shows.
-    ASSERT_TRUE(dir1.SetPath(work.Path()));
-    ASSERT_TRUE(dir1.SetPath(work / L"many"));
-    UpdateWindow(dir1.Handle());
-    for (int round = 0; round < 5; ++round) {
-        Sleep(20);
-        Pump(window->Handle());
-    }
-    EXPECT_EQ(dir1.Highlighted(), chain - 1);
-    EXPECT_EQ(SendMessageW(dir1.Handle(), LB_GETTOPINDEX, 0, 0), top);
-    expectNamesInRows();
-    EXPECT_EQ(dir1.TextAt(chain), L"1");
+    EXPECT_EQ(SendMessageW(dir1.Handle(), LB_GETTOPINDEX, 0, 0), 0);
     EXPECT_EQ(dir1.TextAt(chain + 9), L"10");
     EXPECT_EQ(dir1.TextAt(chain + 9999), L"10000");
     // The list draws what it scrolls to.
@@ -239,6 +230,300 @@ TEST_F(FolderListTest, OpensAFolderOfTenThousandSubfolders) {
     UpdateWindow(dir1.Handle());
     DoubleClick(window->Handle(), dir1, chain + 9999);
     EXPECT_EQ(dir1.Path(), work / L"many\\10000");
+}
+
+// Typing the first letters of a subfolder's name.
+class TypeAheadTest : public FolderListTest {
+protected:
+    void SetUp() override {
+        work.Make({L"Apple", L"Job-0123", L"job-0456", L"ジョブ", L"作業 2024", L"図面", L"𠮷野", L"other\\Job-9"});
+        window = OpenWindow();
+        ASSERT_TRUE(window);
+        SetFocus(window->Dir1().Handle());
+        window->Dir1().SetChangeHandler([this] { ++changes; });
+    }
+    // Opens the working folder afresh: the highlight on it, nothing typed.
+    void Restart() {
+        FolderList& dir1 = window->Dir1();
+        ASSERT_TRUE(dir1.SetPath(work / L"other"));
+        ASSERT_TRUE(dir1.SetPath(work.Path()));
+        ASSERT_TRUE(WaitForSubfolders(*window));
+        changes = 0;
+    }
+    // The name of the highlighted row.
+    std::wstring HighlightedName() const { return window->Dir1().TextAt(window->Dir1().Highlighted()); }
+
+    std::unique_ptr<Velmoric> window;
+    int changes = 0;
+};
+
+TEST_F(TypeAheadTest, TypedLettersHighlightTheFirstSubfolderThatStartsSoLetterCaseAndWidthAside) {
+    const std::wstring current = work.Path().substr(work.Path().rfind(L'\\') + 1);
+    const struct {
+        const char* what;
+        std::wstring typed;
+        std::wstring highlighted;
+    } cases[] = {
+        {"one letter, of two that start so the first", L"j", L"Job-0123"},
+        {"capitals", L"JOB-04", L"job-0456"},
+        {"full-width letters, digits and hyphen", L"ｊｏｂ－０４", L"job-0456"},
+        {"half-width katakana with voiced marks", L"ｼﾞｮﾌﾞ", L"ジョブ"},
+        {"katakana committed by an input method", L"ジョ", L"ジョブ"},
+        {"kanji", L"作", L"作業 2024"},
+        {"an ideographic space for a blank", L"作業　2", L"作業 2024"},
+        {"a character beyond the basic plane", L"𠮷", L"𠮷野"},
+        {"nothing starts so", L"x", current},
+        {"a letter more than any name has", L"applex", L"Apple"},
+        {"a name in the chain only", L"velmoric-test", current},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Restart();
+        TypeText(window->Handle(), c.typed);
+        EXPECT_EQ(HighlightedName(), c.highlighted);
+        EXPECT_EQ(window->Dir1().Path(), work.Path());
+        EXPECT_EQ(changes, 0);
+    }
+    EXPECT_TRUE(messages.texts.empty());
+}
+
+TEST_F(TypeAheadTest, APauseStartsANewPrefixAndEnterOpensWhatWasFound) {
+    Restart();
+    TypeText(window->Handle(), L"a");
+    EXPECT_EQ(HighlightedName(), L"Apple");
+    // Within the pause "aj" starts no name; after it "j" alone is sought.
+    Sleep(GetDoubleClickTime() + 100);
+    TypeText(window->Handle(), L"j");
+    EXPECT_EQ(HighlightedName(), L"Job-0123");
+    EXPECT_EQ(changes, 0);
+    PressKey(window->Handle(), VK_RETURN);
+    EXPECT_EQ(window->Dir1().Path(), work / L"Job-0123");
+    EXPECT_EQ(changes, 1);
+}
+
+// Records the accessibility events (WinEvents) of one window for as long as
+// it lives, as a screen reader receives them.
+class EventRecorder {
+public:
+    explicit EventRecorder(HWND window) : window_(window) {
+        recorder_ = this;
+        hook_ = SetWinEventHook(EVENT_MIN, EVENT_MAX, nullptr, Record, GetCurrentProcessId(), 0,
+                                WINEVENT_OUTOFCONTEXT);
+    }
+    ~EventRecorder() {
+        if (hook_) UnhookWinEvent(hook_);
+        recorder_ = nullptr;
+    }
+    EventRecorder(const EventRecorder&) = delete;
+    EventRecorder& operator=(const EventRecorder&) = delete;
+
+    // Event, object and child of each, in order.
+    std::vector<std::tuple<DWORD, LONG, LONG>> events;
+
+private:
+    static void CALLBACK Record(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD, DWORD) {
+        if (recorder_ && window == recorder_->window_) recorder_->events.emplace_back(event, object, child);
+    }
+
+    static inline EventRecorder* recorder_ = nullptr;
+    HWND window_;
+    HWINEVENTHOOK hook_ = nullptr;
+};
+
+TEST_F(TypeAheadTest, ATypedLetterAnnouncesTheRowAsAnArrowKeyDoes) {
+    Restart();
+    FolderList& dir1 = window->Dir1();
+    const int current = dir1.Highlighted();
+    ASSERT_EQ(dir1.TextAt(current + 1), L"Apple");
+    std::vector<std::tuple<DWORD, LONG, LONG>> byArrow;
+    {
+        const EventRecorder recorder(dir1.Handle());
+        PressKey(window->Handle(), VK_DOWN);
+        Pump(window->Handle());
+        byArrow = recorder.events;
+    }
+    ASSERT_EQ(HighlightedName(), L"Apple");
+    Restart();
+    ASSERT_EQ(dir1.Highlighted(), current);
+    std::vector<std::tuple<DWORD, LONG, LONG>> byLetter;
+    {
+        const EventRecorder recorder(dir1.Handle());
+        TypeText(window->Handle(), L"a");
+        Pump(window->Handle());
+        byLetter = recorder.events;
+    }
+    ASSERT_EQ(HighlightedName(), L"Apple");
+    // Wine's list box sends no events for either.
+    if (byArrow.empty() && byLetter.empty()) GTEST_SKIP() << "the system's list box announces no move";
+    EXPECT_EQ(byLetter, byArrow);
+}
+
+// Reads the file system's subfolders, but holds each read until the test
+// lets it go: a folder on a slow share.
+class HeldReader final : public SubfolderReader {
+public:
+    bool CanRead(const std::wstring& folder) const override { return FileSystemSubfolders()->CanRead(folder); }
+
+    std::optional<std::vector<std::wstring>> Read(const std::wstring& folder, std::stop_token stop) const override {
+        std::unique_lock<std::mutex> held(lock_);
+        started_.push_back(folder);
+        changed_.notify_all();
+        // Held until let go, whether or not the list still wants it: a
+        // stale answer must be dropped by the list.
+        changed_.wait(held, [this] { return released_; });
+        if (stop.stop_requested()) stopped_.push_back(folder);
+        held.unlock();
+        return FileSystemSubfolders()->Read(folder, {});
+    }
+
+    void Release() {
+        const std::lock_guard<std::mutex> held(lock_);
+        released_ = true;
+        changed_.notify_all();
+    }
+    // Lets window answer until count reads have started.
+    bool WaitForStarts(std::size_t count, HWND window) const {
+        for (int waited = 0; waited < 30000; waited += 5) {
+            {
+                const std::lock_guard<std::mutex> held(lock_);
+                if (started_.size() >= count) return true;
+            }
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+            Pump(window);
+        }
+        return false;
+    }
+    // The folders whose reads have started, and of those the ones that the
+    // list no longer wanted when they were let go, each in sorted order (the
+    // threads run in any order).
+    std::vector<std::wstring> Started() const { return Sorted(started_); }
+    std::vector<std::wstring> Stopped() const { return Sorted(stopped_); }
+
+private:
+    std::vector<std::wstring> Sorted(const std::vector<std::wstring>& folders) const {
+        const std::lock_guard<std::mutex> held(lock_);
+        std::vector<std::wstring> sorted = folders;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted;
+    }
+
+    mutable std::mutex lock_;
+    mutable std::condition_variable changed_;
+    mutable std::vector<std::wstring> started_;
+    mutable std::vector<std::wstring> stopped_;
+    bool released_ = false;
+};
+
+TEST_F(FolderListTest, TheWindowShowsAndConvertsWhileTheSubfoldersAreStillRead) {
+    work.Make({L"図面", L"10", L"9"});
+    work.Write(L"PreData.txt", kTemplate);
+    const auto reader = std::make_shared<HeldReader>();
+    // Made, not yet shown: nothing is read before the window has been drawn.
+    const auto window = std::make_unique<Velmoric>(TestDrives, GetModuleHandleW(nullptr), reader);
+    FolderList& dir1 = window->Dir1();
+    Pump(window->Handle());
+    EXPECT_TRUE(reader->Started().empty());
+    EXPECT_TRUE(dir1.Reading());
+    ShowWindow(window->Handle(), SW_SHOWNORMAL);
+    SetForegroundWindow(window->Handle());
+    UpdateWindow(window->Handle());
+    ASSERT_TRUE(reader->WaitForStarts(1, window->Handle()));
+    EXPECT_EQ(reader->Started(), std::vector<std::wstring>{work.Path()});
+
+    // Shown, with the chain down to the working folder highlighted.
+    EXPECT_TRUE(IsWindowVisible(window->Handle()));
+    EXPECT_TRUE(dir1.Reading());
+    const std::vector<std::wstring> chain = ChainOf(work.Path());
+    EXPECT_EQ(dir1.Count(), static_cast<int>(chain.size()));
+    EXPECT_EQ(dir1.Path(), work.Path());
+    EXPECT_EQ(dir1.Highlighted(), static_cast<int>(chain.size()) - 1);
+    std::vector<std::wstring> shown = Entries(dir1);
+    EXPECT_EQ(RowsReadFromOutside(dir1.Handle()), shown);
+    // It answers, and Convert writes into the folder already known.
+    DWORD_PTR answer = 0;
+    EXPECT_NE(SendMessageTimeoutW(window->Handle(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer), 0);
+    for (const auto& [name, text] : {std::pair{"Text1", L"100"}, std::pair{"Text4", L"300"},
+                                     std::pair{"Text2", L"150"}, std::pair{"Text5", L"1000"},
+                                     std::pair{"Text3", L"flight"}}) {
+        SetWindowTextW(window->Control(name), text);
+    }
+    SendMessageW(window->Control("Command1"), BM_CLICK, 0, 0);
+    EXPECT_EQ(messages.texts, std::vector<std::wstring>{L"変換しました"});
+    EXPECT_TRUE(Exists(work / L"flight.dxf"));
+    // The user moves the highlight up the chain meanwhile.
+    SetFocus(dir1.Handle());
+    PressKey(window->Handle(), VK_UP);
+    const int highlighted = dir1.Highlighted();
+    EXPECT_EQ(highlighted, static_cast<int>(chain.size()) - 2);
+    EXPECT_TRUE(dir1.Reading());
+
+    // The subfolders come in their order below the chain; the highlight and
+    // the rows shown stay.
+    reader->Release();
+    ASSERT_TRUE(WaitForSubfolders(*window));
+    for (const wchar_t* name : {L"9", L"10", L"図面"}) shown.emplace_back(name);
+    EXPECT_EQ(Entries(dir1), shown);
+    EXPECT_EQ(RowsReadFromOutside(dir1.Handle()), shown);
+    EXPECT_EQ(dir1.Highlighted(), highlighted);
+    EXPECT_EQ(SendMessageW(dir1.Handle(), LB_GETTOPINDEX, 0, 0), 0);
+    EXPECT_EQ(dir1.Path(), work.Path());
+    EXPECT_TRUE(reader->Stopped().empty());
+}
+
+TEST_F(FolderListTest, AnotherFolderChosenDuringAReadDropsThatRead) {
+    work.Make({L"old\\stale", L"new\\fresh"});
+    const auto reader = std::make_shared<HeldReader>();
+    const auto window = OpenWindowReading(reader);
+    FolderList& dir1 = window->Dir1();
+    int changes = 0;
+    dir1.SetChangeHandler([&changes] { ++changes; });
+    ASSERT_TRUE(reader->WaitForStarts(1, window->Handle()));
+
+    ASSERT_TRUE(dir1.SetPath(work / L"old"));
+    ASSERT_TRUE(dir1.SetPath(work / L"new"));
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(dir1.Path(), work / L"new");
+    ASSERT_TRUE(reader->WaitForStarts(3, window->Handle()));
+    EXPECT_EQ(reader->Started(), (std::vector<std::wstring>{work.Path(), work / L"new", work / L"old"}));
+
+    // Every read answers, the old ones too; only the last folder's shows.
+    reader->Release();
+    ASSERT_TRUE(WaitForSubfolders(*window));
+    for (int round = 0; round < 20; ++round) {
+        Sleep(10);
+        Pump(window->Handle());
+    }
+    EXPECT_EQ(reader->Stopped(), (std::vector<std::wstring>{work.Path(), work / L"old"}));
+    const int chain = static_cast<int>(ChainOf(work / L"new").size());
+    ASSERT_EQ(dir1.Count(), chain + 1);
+    EXPECT_EQ(dir1.TextAt(chain - 1), L"new");
+    EXPECT_EQ(dir1.TextAt(chain), L"fresh");
+    EXPECT_EQ(SendMessageW(dir1.Handle(), LB_GETCOUNT, 0, 0), chain + 1);
+    EXPECT_EQ(dir1.Path(), work / L"new");
+}
+
+TEST_F(FolderListTest, AWindowStartedMinimizedFillsItsListAllTheSame) {
+    work.Make({L"sub"});
+    const auto window = std::make_unique<Velmoric>(TestDrives);
+    ShowWindow(window->Handle(), SW_SHOWMINNOACTIVE);
+    ASSERT_TRUE(WaitForSubfolders(*window));
+    const int chain = static_cast<int>(ChainOf(work.Path()).size());
+    ASSERT_EQ(window->Dir1().Count(), chain + 1);
+    EXPECT_EQ(window->Dir1().TextAt(chain), L"sub");
+}
+
+TEST_F(FolderListTest, ClosingTheWindowDuringAReadNeitherWaitsForItNorTakesItsAnswer) {
+    const auto reader = std::make_shared<HeldReader>();
+    auto window = OpenWindowReading(reader);
+    ASSERT_TRUE(reader->WaitForStarts(1, window->Handle()));
+    SendMessageW(window->Control("Command2"), BM_CLICK, 0, 0);
+    EXPECT_EQ(window->Handle(), nullptr);
+    window.reset();
+    EXPECT_TRUE(TakeQuit());
+    // The read ends later, into nothing.
+    reader->Release();
+    for (int round = 0; round < 100 && reader->Stopped().empty(); ++round) Sleep(10);
+    EXPECT_EQ(reader->Stopped(), std::vector<std::wstring>{work.Path()});
 }
 
 }  // namespace

@@ -195,13 +195,53 @@ inline RECT PlaceInParent(HWND control) {
     return rect;
 }
 
-// Opens the window as the program does: created, shown, active.
-inline std::unique_ptr<Velmoric> OpenWindow(DriveSource drives = TestDrives) {
-    auto window = std::make_unique<Velmoric>(std::move(drives));
+// Types text as the keyboard, or an input method committing it, does: one
+// UTF-16 unit at a time (VK_PACKET, which becomes WM_CHAR), and lets the
+// window answer.
+inline void TypeText(HWND window, std::wstring_view text) {
+    std::vector<INPUT> inputs;
+    for (const wchar_t unit : text) {
+        for (const DWORD up : {DWORD{0}, DWORD{KEYEVENTF_KEYUP}}) {
+            INPUT input = {};
+            input.type = INPUT_KEYBOARD;
+            input.ki.wScan = unit;
+            input.ki.dwFlags = KEYEVENTF_UNICODE | up;
+            inputs.push_back(input);
+        }
+    }
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    Pump(window);
+}
+
+// Lets the window answer until the folder list holds the current folder's
+// subfolders; false when they have not come within a minute.
+inline bool WaitForSubfolders(Velmoric& window) {
+    for (int waited = 0; window.Dir1().Reading(); waited += 5) {
+        if (waited >= 60000) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+        Pump(window.Handle());
+    }
+    return true;
+}
+
+// Opens the window as the program does: created, shown, active; the folder
+// list reads subfolders through folders (the file system's when empty).
+// Returns once the window has been drawn, whether or not they have come.
+inline std::unique_ptr<Velmoric> OpenWindowReading(std::shared_ptr<const SubfolderReader> folders,
+                                                   DriveSource drives = TestDrives) {
+    auto window = std::make_unique<Velmoric>(std::move(drives), GetModuleHandleW(nullptr), std::move(folders));
     ShowWindow(window->Handle(), SW_SHOWNORMAL);
     SetForegroundWindow(window->Handle());
     UpdateWindow(window->Handle());
     Pump(window->Handle());
+    return window;
+}
+
+// Opens the window as the program does, and waits for the folder list's
+// subfolders.
+inline std::unique_ptr<Velmoric> OpenWindow(DriveSource drives = TestDrives) {
+    auto window = OpenWindowReading({}, std::move(drives));
+    EXPECT_TRUE(WaitForSubfolders(*window)) << "the working folder's subfolders did not come";
     return window;
 }
 

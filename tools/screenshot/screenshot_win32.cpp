@@ -20,11 +20,12 @@ namespace {
 
 namespace win32 = velmoric::win32;
 
-// Lets the window draw everything it has to draw.
-void Settle(HWND window) {
-    for (int round = 0; round < 20; ++round) {
+// Lets the window draw everything it has to draw, the folder list's
+// subfolders too, which come from a thread of their own.
+void Settle(velmoric::win32::Velmoric& window) {
+    for (int round = 0; round < 20 || (window.Dir1().Reading() && round < 2400); ++round) {
         MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) velmoric::win32::DispatchFor(window, msg);
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) velmoric::win32::DispatchFor(window.Handle(), msg);
         Sleep(25);
     }
 }
@@ -98,10 +99,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     SetWindowPos(window.Handle(), nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     ShowWindow(window.Handle(), SW_SHOWNORMAL);
     UpdateWindow(window.Handle());
-    Settle(window.Handle());
+    Settle(window);
     if (focused) {
         SetFocus(window.Control(focused->name));
-        Settle(window.Handle());
+        Settle(window);
     }
     const bool saved = SaveBitmap(arguments.Get()[1], window.Handle());
     if (!saved) {

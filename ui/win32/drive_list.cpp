@@ -6,6 +6,7 @@
 #include <commctrl.h>
 
 #include "win32/paths.h"
+#include "utf16.h"
 
 namespace velmoric::win32 {
 
@@ -75,6 +76,51 @@ void DriveList::Create(HWND parent, int id, const DriveSource& source) {
         SendMessageW(combo_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     }
     Select(IndexHolding(WorkingFolder()));
+    // The combo box's own search matches letter case aside only, so that a
+    // full-width letter from an input method would find nothing. Its
+    // procedure is replaced, as the folder list's is, not chained through
+    // the common controls' subclassing, which under Wine asks the Wine
+    // server for a window property at every message.
+    SetWindowLongPtrW(combo_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    comboProc_ =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrW(combo_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ComboProc)));
+}
+
+bool DriveList::TypeCharacter(wchar_t unit, std::int64_t timeMs) {
+    if (unit < L' ' || unit == 0x7F) return false;
+    const std::string& prefix = typeAhead_.Add(WideToUtf8(std::wstring(1, unit)), timeMs, GetDoubleClickTime());
+    const int count = static_cast<int>(roots_.size());
+    for (int index = 0; index < count; ++index) {
+        if (!facts::StartsWithTyped(WideToUtf8(TextAt(index)), prefix)) continue;
+        if (index != Selected()) {
+            Select(index);
+            SendMessageW(GetParent(combo_), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo_), CBN_SELCHANGE),
+                         reinterpret_cast<LPARAM>(combo_));
+        }
+        break;
+    }
+    // A letter of no drive leaves the selection as it was.
+    return true;
+}
+
+LRESULT CALLBACK DriveList::ComboProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* drives = reinterpret_cast<DriveList*>(GetWindowLongPtrW(combo, GWLP_USERDATA));
+    const WNDPROC comboProc = drives->comboProc_;
+    switch (message) {
+        case WM_CHAR:
+            if (drives->TypeCharacter(static_cast<wchar_t>(wParam),
+                                      static_cast<std::int64_t>(static_cast<DWORD>(GetMessageTime())))) {
+                return 0;
+            }
+            break;
+        case WM_NCDESTROY:
+            SetWindowLongPtrW(combo, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(comboProc));
+            SetWindowLongPtrW(combo, GWLP_USERDATA, 0);
+            break;
+        default:
+            break;
+    }
+    return CallWindowProcW(comboProc, combo, message, wParam, lParam);
 }
 
 std::wstring DriveList::Drive() const {

@@ -1,12 +1,16 @@
 // The drive list: a drop-down list of the drive letters, shown the way
-// Explorer's old file dialogs showed them ("c: [Windows]").
+// Explorer's old file dialogs showed them ("c: [Windows]"). Typing a letter
+// chooses the drive whose row starts with it, letter case and width aside.
 #pragma once
 
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "type_ahead.h"
 
 namespace velmoric::win32 {
 
@@ -47,9 +51,21 @@ public:
     // shows rows rows.
     void Place(const RECT& rect, int rows);
 
+    // A character typed into the list (WM_CHAR) at timeMs: what is typed
+    // within the system's double-click time forms a prefix, and the first
+    // row that starts with it is selected, as a choice with the keyboard
+    // selects it (CBN_SELCHANGE to the parent). False for a control
+    // character, which the list box handles itself.
+    bool TypeCharacter(wchar_t unit, std::int64_t timeMs);
+
 private:
+    static LRESULT CALLBACK ComboProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam);
+
     HWND combo_ = nullptr;
+    // The combo box's own procedure, which ComboProc hands on to.
+    WNDPROC comboProc_ = nullptr;
     std::vector<std::wstring> roots_;
+    facts::TypeAhead typeAhead_;
 };
 
 }  // namespace velmoric::win32

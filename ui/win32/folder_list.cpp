@@ -4,19 +4,29 @@
 #include <shlwapi.h>
 
 #include <algorithm>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "win32/dpi.h"
 #include "win32/paths.h"
+#include "utf16.h"
 
 namespace velmoric::win32 {
 
 namespace {
 
-// Set once the list has been drawn, to put the other rows in order and give
-// them their texts. A timer's message comes only when no other is waiting,
-// so the rest of the window is drawn first.
-constexpr UINT_PTR kFinishOrderTimer = 1;
+// Posted to the list by a thread that has read a folder's subfolders; the
+// number of the read in wParam.
+constexpr UINT kSubfoldersRead = WM_APP + 1;
+// Set once the list has first been drawn, to start reading the first
+// folder's subfolders. A timer's message comes only when no other is
+// waiting, so the whole window is drawn first: at start the reading never
+// takes the processor from the window's first picture.
+constexpr UINT_PTR kStartReadingTimer = 1;
+// How long the first read waits for the list to be drawn at most.
+constexpr UINT kUndrawnStartMs = 1000;
 
 bool IsDot(const wchar_t* name) {
     return name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0'));
@@ -63,33 +73,47 @@ void DrawPlainGlyph(HDC dc, int x, int y, int size, bool open) {
     Rectangle(dc, x + 1, y + tab, x + size - 1, y + size - tab / 2);
 }
 
-// The subfolders of folder that Explorer shows, in the order the file
-// system gives them.
-std::optional<std::vector<std::wstring>> ReadSubfolders(const std::wstring& folder) {
-    const QuietDriveErrors quiet;
-    const DWORD attributes = GetFileAttributesW(folder.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return std::nullopt;
-
-    std::vector<std::wstring> names;
-    WIN32_FIND_DATAW found;
-    const std::wstring pattern = JoinPath(folder, L"*");
-    // The basic information only (no short names), fetched in large blocks.
-    const ScopedFind search(FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchLimitToDirectories,
-                                             nullptr, FIND_FIRST_EX_LARGE_FETCH));
-    if (!search) {
-        // An empty root has not even "." and "..".
-        if (GetLastError() == ERROR_FILE_NOT_FOUND) return names;
-        return std::nullopt;
+class FileSystemReader final : public SubfolderReader {
+public:
+    bool CanRead(const std::wstring& folder) const override {
+        const QuietDriveErrors quiet;
+        const DWORD attributes = GetFileAttributesW(folder.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+        // Opened for listing, which is refused where the user may not list
+        // it, but not listed: one look at a share, and Wine reads no entry.
+        const HANDLE opened = CreateFileW(folder.c_str(), FILE_LIST_DIRECTORY,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (opened == INVALID_HANDLE_VALUE) return false;
+        CloseHandle(opened);
+        return true;
     }
-    do {
-        // The limit to folders is only a hint to the file system.
-        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
-            !(found.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) && !IsDot(found.cFileName)) {
-            names.emplace_back(found.cFileName);
+
+    std::optional<std::vector<std::wstring>> Read(const std::wstring& folder, std::stop_token stop) const override {
+        const QuietDriveErrors quiet;
+        std::vector<std::wstring> names;
+        WIN32_FIND_DATAW found;
+        const std::wstring pattern = JoinPath(folder, L"*");
+        // The basic information only (no short names), fetched in large
+        // blocks.
+        const ScopedFind search(FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
+                                                 FindExSearchLimitToDirectories, nullptr, FIND_FIRST_EX_LARGE_FETCH));
+        if (!search) {
+            if (GetLastError() == ERROR_FILE_NOT_FOUND) return names;
+            return std::nullopt;
         }
-    } while (FindNextFileW(search.Get(), &found));
-    return names;
-}
+        do {
+            if (stop.stop_requested()) return std::nullopt;
+            // The limit to folders is only a hint to the file system.
+            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                !(found.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) &&
+                !IsDot(found.cFileName)) {
+                names.emplace_back(found.cFileName);
+            }
+        } while (FindNextFileW(search.Get(), &found));
+        return names;
+    }
+};
 
 }  // namespace
 
@@ -99,7 +123,28 @@ bool ExplorerOrder(const std::wstring& a, const std::wstring& b) {
     return order != 0 ? order < 0 : a < b;
 }
 
+std::shared_ptr<const SubfolderReader> FileSystemSubfolders() {
+    static const auto reader = std::make_shared<const FileSystemReader>();
+    return reader;
+}
+
+// One read of a folder's subfolders, shared by the list and the thread that
+// reads: the thread hands its answer over and posts its number under the
+// lock, and only while the list still wants it, so that nothing reaches a
+// list that has moved on or is gone.
+struct FolderList::Read {
+    // Whether its thread has been started; only the list's thread reads it.
+    bool launched = false;
+    std::stop_source stop;
+    std::mutex lock;
+    std::optional<std::vector<std::wstring>> subfolders;
+};
+
+FolderList::FolderList(std::shared_ptr<const SubfolderReader> reader)
+    : reader_(reader ? std::move(reader) : FileSystemSubfolders()) {}
+
 FolderList::~FolderList() {
+    StopReading();
     if (list_ && IsWindow(list_)) {
         SetWindowLongPtrW(list_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(listProc_));
         SetWindowLongPtrW(list_, GWLP_USERDATA, 0);
@@ -128,26 +173,105 @@ bool FolderList::SetPath(std::wstring_view path) {
     std::wstring folder = FullFolderPath(path);
     if (folder.empty()) return false;
     if (!path_.empty() && SamePath(folder, path_)) return true;
-    std::optional<std::vector<std::wstring>> subfolders = ReadSubfolders(folder);
-    if (!subfolders) return false;
+    if (!reader_->CanRead(folder)) return false;
 
+    StopReading();
     chain_ = ChainOf(folder);
-    subfolders_.Reset(std::move(*subfolders));
+    subfolders_.clear();
     path_ = std::move(folder);
+    typeAhead_.Clear();
     SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
-    FillRows();
+    SendMessageW(list_, LB_RESETCONTENT, 0, 0);
+    for (int row = 0; row < Count(); ++row) {
+        const std::wstring text = TextAt(row);
+        SendMessageW(list_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    }
     SendMessageW(list_, LB_SETTOPINDEX, 0, 0);
     SendMessageW(list_, LB_SETCURSEL, chain_.size() - 1, 0);
     SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(list_, nullptr, TRUE);
+    StartReading();
     if (onChange_) onChange_();
     return true;
+}
+
+void FolderList::StartReading() {
+    reading_ = std::make_shared<Read>();
+    ++generation_;
+    if (drawn_) {
+        LaunchRead();
+    } else {
+        // A window started minimized is not drawn until it is restored;
+        // its list is filled all the same.
+        SetTimer(list_, kStartReadingTimer, kUndrawnStartMs, nullptr);
+    }
+}
+
+void FolderList::LaunchRead() {
+    if (!reading_ || reading_->launched) return;
+    reading_->launched = true;
+    const auto work = [read = reading_, generation = generation_, reader = reader_, folder = path_, list = list_] {
+        std::optional<std::vector<std::wstring>> names = reader->Read(folder, read->stop.get_token());
+        if (names) std::sort(names->begin(), names->end(), ExplorerLess());
+        const std::lock_guard<std::mutex> held(read->lock);
+        if (read->stop.stop_requested()) return;
+        read->subfolders = std::move(names);
+        PostMessageW(list, kSubfoldersRead, generation, 0);
+    };
+    try {
+        // Nothing of the list is left to the thread: it may outlive the
+        // window (a share that takes its time to answer), and the program
+        // need not wait for it to end.
+        std::thread([work] {
+            // Below the window's thread, which a machine with one core
+            // would otherwise share with it evenly.
+            SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
+            work();
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: read here.
+        work();
+    }
+}
+
+void FolderList::StopReading() {
+    if (!reading_) return;
+    {
+        const std::lock_guard<std::mutex> held(reading_->lock);
+        reading_->stop.request_stop();
+    }
+    reading_.reset();
+}
+
+void FolderList::TakeSubfolders(WPARAM generation) {
+    if (!reading_ || generation != generation_) return;
+    std::optional<std::vector<std::wstring>> names;
+    {
+        const std::lock_guard<std::mutex> held(reading_->lock);
+        names = std::move(reading_->subfolders);
+    }
+    reading_.reset();
+    // A folder that can no longer be read shows no subfolders.
+    if (!names || names->empty()) return;
+    subfolders_ = std::move(*names);
+    // Added below the chain: the highlighted row and the rows on the screen
+    // stay as they were.
+    SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
+    const std::size_t rows = chain_.size() + subfolders_.size();
+    // Room for the rows and their texts at once, not row by row.
+    SendMessageW(list_, LB_INITSTORAGE, static_cast<WPARAM>(subfolders_.size()),
+                 static_cast<LPARAM>(rows) * 32);
+    for (const std::wstring& name : subfolders_) {
+        SendMessageW(list_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+    }
+    SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list_, nullptr, TRUE);
 }
 
 std::wstring FolderList::TextAt(int row) const {
     if (row < 0 || row >= Count()) return {};
     const auto index = static_cast<std::size_t>(row);
-    if (index >= chain_.size()) return subfolders_.at(index - chain_.size());
+    if (index >= chain_.size()) return subfolders_[index - chain_.size()];
     if (index == 0) return chain_[0];
     const std::wstring& folder = chain_[index];
     return folder.substr(folder.rfind(L'\\') + 1);
@@ -157,43 +281,47 @@ std::wstring FolderList::FolderAt(int row) const {
     if (row < 0 || row >= Count()) return {};
     const auto index = static_cast<std::size_t>(row);
     if (index < chain_.size()) return chain_[index];
-    return JoinPath(path_, subfolders_.at(index - chain_.size()));
+    return JoinPath(path_, subfolders_[index - chain_.size()]);
 }
 
 int FolderList::DepthAt(int row) const {
     return std::min(row, static_cast<int>(chain_.size()));
 }
 
-void FolderList::FillRows() {
-    textsInRows_ = subfolders_.Finished();
-    const int count = Count();
-    SendMessageW(list_, LB_RESETCONTENT, 0, 0);
-    // Room for the rows and their texts at once, not row by row.
-    SendMessageW(list_, LB_INITSTORAGE, static_cast<WPARAM>(count), static_cast<LPARAM>(count) * 32);
-    const int texts = textsInRows_ ? count : static_cast<int>(chain_.size());
-    for (int row = 0; row < count; ++row) {
-        const std::wstring text = row < texts ? TextAt(row) : std::wstring();
-        SendMessageW(list_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
-    }
-}
-
-void FolderList::PutTextsInRows() {
-    if (textsInRows_) return;
-    subfolders_.Finish();
-    const LRESULT top = SendMessageW(list_, LB_GETTOPINDEX, 0, 0);
-    const LRESULT highlighted = SendMessageW(list_, LB_GETCURSEL, 0, 0);
-    // The rows on the screen keep their places and look: nothing is drawn.
-    SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
-    FillRows();
-    SendMessageW(list_, LB_SETCURSEL, static_cast<WPARAM>(highlighted), 0);
-    SendMessageW(list_, LB_SETTOPINDEX, static_cast<WPARAM>(top), 0);
-    SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
-}
-
 int FolderList::Highlighted() const { return static_cast<int>(SendMessageW(list_, LB_GETCURSEL, 0, 0)); }
 
 void FolderList::Open(int row) {
     if (row >= 0 && row < Count()) SetPath(FolderAt(row));
+}
+
+void FolderList::TypeCharacter(wchar_t unit, std::int64_t timeMs) {
+    // Control characters (Enter, Tab, Esc, Backspace) type nothing.
+    if (unit < L' ' || unit == 0x7F) return;
+    std::wstring typed;
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+        highSurrogate_ = unit;
+        return;
+    }
+    if (unit >= 0xDC00 && unit <= 0xDFFF) {
+        if (!highSurrogate_) return;
+        typed = {highSurrogate_, unit};
+    } else {
+        typed = {unit};
+    }
+    highSurrogate_ = 0;
+    const std::string& prefix = typeAhead_.Add(WideToUtf8(typed), timeMs, GetDoubleClickTime());
+    for (std::size_t i = 0; i < subfolders_.size(); ++i) {
+        if (facts::StartsWithTyped(WideToUtf8(subfolders_[i]), prefix)) {
+            Highlight(static_cast<int>(chain_.size() + i));
+            return;
+        }
+    }
+    // Nothing starts so: the highlight stays where it is.
+}
+
+void FolderList::Highlight(int row) {
+    if (row == Highlighted()) return;
+    SendMessageW(list_, LB_SETCURSEL, static_cast<WPARAM>(row), 0);
 }
 
 void FolderList::SetFont(HFONT font, UINT dpi) {
@@ -264,17 +392,28 @@ LRESULT CALLBACK FolderList::ListProc(HWND list, UINT message, WPARAM wParam, LP
             }
             break;
         case WM_CHAR:
-            // Neither Enter nor a letter: the list does not jump to the
-            // folder whose name begins with what is typed.
+            // The list box's own search would match letter case aside only,
+            // and Enter is taken at WM_KEYDOWN.
+            folders.TypeCharacter(static_cast<wchar_t>(wParam),
+                                  static_cast<std::int64_t>(static_cast<DWORD>(GetMessageTime())));
             return 0;
-        case LB_GETTEXT:
-        case LB_GETTEXTLEN:
-        case LB_FINDSTRING:
-        case LB_FINDSTRINGEXACT:
-        case LB_SELECTSTRING:
-            // A reader of the rows' texts gets them all, in their order.
-            folders.PutTextsInRows();
-            break;
+        case kSubfoldersRead:
+            folders.TakeSubfolders(wParam);
+            return 0;
+        case WM_PAINT: {
+            const LRESULT result = CallWindowProcW(listProc, list, message, wParam, lParam);
+            if (!folders.drawn_) {
+                folders.drawn_ = true;
+                // In place of the timer that waits for the drawing.
+                SetTimer(list, kStartReadingTimer, USER_TIMER_MINIMUM, nullptr);
+            }
+            return result;
+        }
+        case WM_TIMER:
+            if (wParam != kStartReadingTimer) break;
+            KillTimer(list, kStartReadingTimer);
+            folders.LaunchRead();
+            return 0;
         case WM_LBUTTONDBLCLK: {
             const LRESULT result = CallWindowProcW(listProc, list, message, wParam, lParam);
             const auto hit = static_cast<DWORD>(SendMessageW(list, LB_ITEMFROMPOINT, 0, lParam));
@@ -282,17 +421,8 @@ LRESULT CALLBACK FolderList::ListProc(HWND list, UINT message, WPARAM wParam, LP
             if (HIWORD(hit) == 0) folders.Open(LOWORD(hit));
             return result;
         }
-        case WM_PAINT: {
-            const LRESULT result = CallWindowProcW(listProc, list, message, wParam, lParam);
-            if (!folders.textsInRows_) SetTimer(list, kFinishOrderTimer, USER_TIMER_MINIMUM, nullptr);
-            return result;
-        }
-        case WM_TIMER:
-            if (wParam != kFinishOrderTimer) break;
-            KillTimer(list, kFinishOrderTimer);
-            folders.PutTextsInRows();
-            return 0;
         case WM_NCDESTROY:
+            folders.StopReading();
             SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(listProc));
             SetWindowLongPtrW(list, GWLP_USERDATA, 0);
             folders.list_ = nullptr;

@@ -1,25 +1,52 @@
 // The folder list: the chain of folders from the drive's root down to the
 // current folder, each shown open and indented one step further, then the
 // subfolders of the current folder in Explorer's order. Double-click or
-// Enter opens an entry; a single click or the arrow keys only highlight one.
-// Each row's text is the name it shows, which screen readers and automation
-// tools read (LB_GETTEXT).
+// Enter opens an entry; a single click, the arrow keys or typing the first
+// letters of a subfolder's name only highlight one. Each row's text is the
+// name it shows, which screen readers and automation tools read
+// (LB_GETTEXT).
+//
+// The chain shows as soon as a folder is opened; its subfolders are read and
+// put in order on a thread of their own and come into the list when they are
+// ready, so that a large folder or a slow share never holds the window back.
+// Those of the first folder are read once the window has been drawn.
 #pragma once
 
 #include <windows.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "lazy_order.h"
+#include "type_ahead.h"
 #include "win32/scoped.h"
 #include "window_facts.h"
 
 namespace velmoric::win32 {
+
+// Where the list reads a folder's subfolders from. Tests give one of their
+// own; the list shares it with the threads that read.
+class SubfolderReader {
+public:
+    virtual ~SubfolderReader() = default;
+    // Whether folder is a folder whose entries can be listed. Asked on the
+    // window's thread before the folder is opened, so it looks no further
+    // than the folder itself.
+    virtual bool CanRead(const std::wstring& folder) const = 0;
+    // The names of the subfolders of folder that Explorer shows, in any
+    // order; nothing when they cannot be read. Called on a thread of its own;
+    // once stop is requested nobody wants the answer, and it may give up.
+    virtual std::optional<std::vector<std::wstring>> Read(const std::wstring& folder, std::stop_token stop) const = 0;
+};
+
+// The file system's subfolders, without hidden or system folders.
+std::shared_ptr<const SubfolderReader> FileSystemSubfolders();
 
 // Explorer's order of names: letter case aside, runs of digits by value.
 bool ExplorerOrder(const std::wstring& a, const std::wstring& b);
@@ -30,7 +57,8 @@ struct ExplorerLess {
 
 class FolderList {
 public:
-    FolderList() = default;
+    // Reads subfolders through reader; the file system's when it is empty.
+    explicit FolderList(std::shared_ptr<const SubfolderReader> reader = {});
     FolderList(const FolderList&) = delete;
     FolderList& operator=(const FolderList&) = delete;
     ~FolderList();
@@ -41,13 +69,18 @@ public:
     // The full path of the current folder; empty until one is opened.
     const std::wstring& Path() const { return path_; }
     // Makes path (absolute, or relative to the working folder) the current
-    // folder. A folder that does not exist or cannot be listed is refused
+    // folder and shows its chain at once; its subfolders follow when they
+    // have been read, and a read still running for another folder is
+    // dropped. A folder that does not exist or cannot be listed is refused
     // with false, and the list stays where it was.
     bool SetPath(std::wstring_view path);
+    // Whether the current folder's subfolders are still being read.
+    bool Reading() const { return static_cast<bool>(reading_); }
     // Called after the current folder has changed.
     void SetChangeHandler(std::function<void()> handler) { onChange_ = std::move(handler); }
 
-    // The entries, top to bottom: the chain, then the subfolders.
+    // The entries, top to bottom: the chain, then the subfolders (none
+    // while they are read).
     int Count() const { return static_cast<int>(chain_.size() + subfolders_.size()); }
     std::wstring TextAt(int row) const;
     std::wstring FolderAt(int row) const;
@@ -64,25 +97,47 @@ public:
     // Draws one entry; the window hands on its WM_DRAWITEM.
     void Draw(const DRAWITEMSTRUCT& item) const;
 
+    // A subfolder of what was typed, as the list hands a typed character on
+    // (WM_CHAR, one UTF-16 unit at a time) at timeMs: what is typed within
+    // the system's double-click time forms a prefix, and the first subfolder
+    // whose name starts with it, letter case and width aside, is
+    // highlighted. Nothing is opened.
+    void TypeCharacter(wchar_t unit, std::int64_t timeMs);
+
 private:
+    struct Read;
+
     static LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam);
-    // Gives the list box one row an entry, with the redraw held by the
-    // caller. Until the subfolders are in their order their rows hold no
-    // text; PutTextsInRows gives it to them.
-    void FillRows();
-    // Puts the subfolders in order and every row's text in it, once the
-    // list has been drawn or as soon as a text is read.
-    void PutTextsInRows();
+    // Reads the current folder's subfolders on a thread of its own: at
+    // once, or for the first folder once the list has first been drawn.
+    void StartReading();
+    // Starts the thread of the read that is wanted, unless it runs.
+    void LaunchRead();
+    // Drops the read in progress, if any: its answer will not be shown.
+    void StopReading();
+    // Takes the answer of the read whose number is generation, if it is
+    // still the one wanted, and adds a row for each subfolder.
+    void TakeSubfolders(WPARAM generation);
+    // Highlights row as the arrow keys do.
+    void Highlight(int row);
 
     HWND list_ = nullptr;
     // The list box's own procedure, which ListProc hands on to.
     WNDPROC listProc_ = nullptr;
+    std::shared_ptr<const SubfolderReader> reader_;
     std::wstring path_;
     std::vector<std::wstring> chain_;
-    // Put in order lazily, the rest once the list has been drawn.
-    facts::LazyOrder<std::wstring, ExplorerLess> subfolders_;
-    // Whether every row of the list box holds its entry's text.
-    bool textsInRows_ = true;
+    // In Explorer's order.
+    std::vector<std::wstring> subfolders_;
+    // The read whose answer the list waits for, or none.
+    std::shared_ptr<Read> reading_;
+    // Numbers the reads; a late answer of an earlier one is told apart.
+    WPARAM generation_ = 0;
+    // Whether the list has been drawn: until then no read is started.
+    bool drawn_ = false;
+    facts::TypeAhead typeAhead_;
+    // The first half of a character typed as a surrogate pair.
+    wchar_t highSurrogate_ = 0;
     std::function<void()> onChange_;
     ScopedIcon openGlyph_;
     ScopedIcon closedGlyph_;

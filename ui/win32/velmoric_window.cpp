@@ -72,7 +72,8 @@ bool RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
 
 }  // namespace
 
-Velmoric::Velmoric(DriveSource driveRoots, HINSTANCE instance) : instance_(instance) {
+Velmoric::Velmoric(DriveSource driveRoots, HINSTANCE instance, std::shared_ptr<const SubfolderReader> folders)
+    : instance_(instance), dir1_(std::move(folders)) {
     RegisterWindowClass(instance_, WindowProc);
     const std::wstring caption = Utf8ToWide(facts::kWindowCaption);
     // Made at the default place and then sized: the client area depends on

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -33,8 +34,10 @@ constexpr int ControlId(std::string_view name) { return kFirstControlId + static
 class Velmoric final : public ConvertWindow {
 public:
     // Creates the window, hidden, with its controls. driveRoots gives the
-    // roots the drive list offers; empty means the system's drives.
-    explicit Velmoric(DriveSource driveRoots = {}, HINSTANCE instance = GetModuleHandleW(nullptr));
+    // roots the drive list offers, folders where the folder list reads
+    // subfolders from; empty means the system's drives and the file system.
+    explicit Velmoric(DriveSource driveRoots = {}, HINSTANCE instance = GetModuleHandleW(nullptr),
+                      std::shared_ptr<const SubfolderReader> folders = {});
     ~Velmoric() override;
     Velmoric(const Velmoric&) = delete;
     Velmoric& operator=(const Velmoric&) = delete;
