@@ -1,33 +1,11 @@
 #include "cell_number.h"
 
+#include "number.h"
 #include "utf8.h"
 
 namespace velmoric::batch {
 
 namespace {
-
-// The window's blanks and number characters (core/number.cpp): the two
-// rules must see the same characters alike.
-bool IsBlank(char32_t c) { return c == U' ' || c == U'\t' || c == U'\u3000'; }
-
-char NumberCharacter(char32_t c) {
-    if (c >= U'0' && c <= U'9') return static_cast<char>(c);
-    if (c >= U'\uFF10' && c <= U'\uFF19') return static_cast<char>('0' + (c - U'\uFF10'));
-    switch (c) {
-        case U'+':
-        case U'\uFF0B':
-            return '+';
-        case U'-':
-        case U'\uFF0D':
-        case U'\u2212':
-            return '-';
-        case U'.':
-        case U'\uFF0E':
-            return '.';
-        default:
-            return 0;
-    }
-}
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsM(char32_t c) { return c == U'm' || c == U'M' || c == U'\uFF4D' || c == U'\uFF2D'; }
@@ -50,7 +28,7 @@ public:
     }
     void Skip() { NextCharacter(text_, pos_); }
     void SkipBlanks() {
-        while (More() && IsBlank(Peek())) Skip();
+        while (More() && IsNumberBlank(Peek())) Skip();
     }
 
 private:
@@ -67,7 +45,7 @@ void Explain(std::string_view cell, CellNumber& result) {
         const char32_t next = c.PeekSecond();
         const bool nextDigit = IsDigit(NumberCharacter(next));
         // "3,000", "３，０００" and "3 000".
-        if (afterDigit && (IsComma(now) || IsBlank(now)) && nextDigit) result.thousands = true;
+        if (afterDigit && (IsComma(now) || IsNumberBlank(now)) && nextDigit) result.thousands = true;
         if (afterDigit && IsE(now) && (nextDigit || NumberCharacter(next) == '+' || NumberCharacter(next) == '-')) {
             result.exponent = true;
         }

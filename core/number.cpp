@@ -10,11 +10,8 @@
 
 namespace velmoric {
 
-namespace {
+bool IsNumberBlank(char32_t c) { return c == U' ' || c == U'\t' || c == U'\u3000'; }
 
-bool IsBlank(char32_t c) { return c == U' ' || c == U'\t' || c == U'\u3000'; }
-
-// The ASCII character that c stands for in a number, or 0.
 char NumberCharacter(char32_t c) {
     if (c >= U'0' && c <= U'9') return static_cast<char>(c);
     if (c >= U'\uFF10' && c <= U'\uFF19') return static_cast<char>('0' + (c - U'\uFF10'));
@@ -34,6 +31,8 @@ char NumberCharacter(char32_t c) {
     }
 }
 
+namespace {
+
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
@@ -47,7 +46,7 @@ std::optional<double> ReadLeadingNumber(std::string_view text) {
         if (more) c = NextCharacter(text, pos);
     };
     advance();
-    while (more && IsBlank(c)) advance();
+    while (more && IsNumberBlank(c)) advance();
 
     // The number in ASCII, as std::from_chars reads it: "-" and digits
     // around at most one ".", always with a digit before the point.

@@ -14,4 +14,10 @@ namespace velmoric {
 // a double. The full stop is the decimal point in every locale.
 std::optional<double> ReadLeadingNumber(std::string_view text);
 
+// The blanks skipped before a number: space, tab and the ideographic space.
+bool IsNumberBlank(char32_t c);
+// The ASCII character ('0'-'9', '+', '-', '.') that c stands for in a
+// number, full-width forms and the minus sign U+2212 among them, or 0.
+char NumberCharacter(char32_t c);
+
 }  // namespace velmoric
