@@ -55,6 +55,10 @@ inline constexpr std::string_view kStoppedAtStart = "中止しました。行を
 // On standard error, once, when standard output cannot be written: the
 // reason, then that the drawings go on.
 inline std::string OutputLost(std::string_view reason) {
+    // A reason that is a sentence of its own ends in "。", which the
+    // parenthesis does not repeat.
+    constexpr std::string_view kFullStop = "。";
+    if (reason.ends_with(kFullStop)) reason.remove_suffix(kFullStop.size());
     return "標準出力に書き込めません（" + std::string(reason) +
            "）。図面は最後まで描きますが、行の結果は結果リストで確かめてください。終了コードは 1 になります。";
 }

@@ -136,7 +136,7 @@ if [ -w /dev/full ]; then
   "${emulator[@]}" "$program" long.csv >/dev/full 2>"$work/err" || status=$?
   check "> /dev/full: status 1" same status 1 "$status"
   check "> /dev/full: every row drawn" same drawings 2000 "$(drawings_in .)"
-  check "> /dev/full: the full disk said once" matches "standard error" '^標準出力に書き込めません（ディスクがいっぱいです。）' "$(tr -d '\r' <"$work/err")"
+  check "> /dev/full: the full disk said once" matches "standard error" '^標準出力に書き込めません（ディスクがいっぱいです）。' "$(tr -d '\r' <"$work/err")"
   check "> /dev/full: one line on standard error" same lines 1 "$(wc -l <"$work/err")"
   rm -f ./*.dxf
 fi
