@@ -5,7 +5,6 @@
 // - every dimension of a row that is not refused is one the window reads
 //   whole: its number is the window's number of the cell;
 // - every cell the rule takes gives the window's number, for any bytes.
-#include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -18,6 +17,7 @@
 #include "batch/encoding.h"
 #include "batch/list_reader.h"
 #include "number.h"
+#include "reference_number.h"
 
 namespace {
 
@@ -42,23 +42,6 @@ private:
     std::size_t at_ = 0;
 };
 
-std::optional<double> FromAscii(std::string_view ascii) {
-    // from_chars takes no bare point at either end.
-    std::string number;
-    if (ascii.starts_with('-')) {
-        number += '-';
-        ascii.remove_prefix(1);
-    }
-    if (ascii.starts_with('.')) number += '0';
-    number += ascii;
-    if (number.ends_with('.')) number.pop_back();
-    double value = 0;
-    const auto [end, error] =
-        std::from_chars(number.data(), number.data() + number.size(), value, std::chars_format::fixed);
-    if (error != std::errc{} || end != number.data() + number.size()) return std::nullopt;
-    return value;
-}
-
 void CheckCell(std::string_view cell) {
     const CellNumber number = velmoric::batch::ReadCellNumber(cell);
     if (number.kind == CellNumber::Kind::NotNumber) return;
@@ -67,7 +50,7 @@ void CheckCell(std::string_view cell) {
         if (window != 0.0) std::abort();
         return;
     }
-    if (FromAscii(number.ascii) != window) std::abort();
+    if (velmoric::fixtures::ReferenceNumber(number.ascii) != window) std::abort();
 }
 
 struct Reading {

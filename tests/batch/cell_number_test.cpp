@@ -1,4 +1,3 @@
-#include <charconv>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -7,28 +6,12 @@
 
 #include "batch/cell_number.h"
 #include "number.h"
+#include "reference_number.h"
 
 namespace velmoric::batch {
 namespace {
 
 using Kind = CellNumber::Kind;
-
-std::optional<double> FromAscii(std::string_view ascii) {
-    // from_chars takes no bare point at either end.
-    std::string number;
-    if (ascii.starts_with('-')) {
-        number += '-';
-        ascii.remove_prefix(1);
-    }
-    if (ascii.starts_with('.')) number += '0';
-    number += ascii;
-    if (number.ends_with('.')) number.pop_back();
-    double value = 0;
-    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value,
-                                              std::chars_format::fixed);
-    if (error != std::errc{} || end != number.data() + number.size()) return std::nullopt;
-    return value;
-}
 
 // Every cell taken is one the window reads whole: the window's rule gives
 // the very number that the cell's digits are.
@@ -71,7 +54,7 @@ TEST(CellNumberTest, TakesWhatTheWindowReadsWhole) {
         if (c.ascii != nullptr) {
             EXPECT_EQ(number.ascii, c.ascii);
         }
-        EXPECT_EQ(FromAscii(number.ascii), ReadLeadingNumber(c.cell));
+        EXPECT_EQ(fixtures::ReferenceNumber(number.ascii), ReadLeadingNumber(c.cell));
     }
 }
 
