@@ -39,8 +39,6 @@ inline std::string Wrote(std::string_view drawing) { return "書きました " +
 inline std::string ReplacedRow(std::size_t earlierRow) {
     return "（" + Number(earlierRow) + "行目の図面を置き換えました）";
 }
-inline constexpr std::string_view kUnclosedQuote =
-    "引用符（\"）が閉じていません。この行からリストの終わりまでが一つの欄になっています。";
 
 inline std::string Summary(std::size_t written, std::size_t failed) {
     return "図面 " + Number(written) + " 枚を書きました。失敗した行: " + Number(failed);

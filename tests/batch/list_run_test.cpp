@@ -153,7 +153,7 @@ TEST_F(ListRunTest, AnExcelOrderListGivesTheSameDrawingsInEveryEncoding) {
         const std::vector<std::string> lines = {
             texts::TemplateLine((dir / "PreData.txt").string()),
             "1–2行目: 列の名前の行ではないので読み飛ばしました",
-            "4行目: 羽根長さ「3,000」は数値として読めません。桁区切り（,）を使わない書式で保存してください。",
+            "4行目: " + texts::NotANumber("羽根長さ", "3,000", true, false),
             "5行目: 書きました " + Out() + "羽根B.dxf",
             "6行目: 羽根長さ「1.5E+3」は数値として読めません。指数（E）を使わない書式で保存してください（列の幅が狭いと指数になります）。",
             "7行目: 書きました " + Out() + "羽根D.dxf",
@@ -192,7 +192,7 @@ TEST_F(ListRunTest, NoFileIsTouchedThatARowDidNotName) {
     EXPECT_EQ(RunList(header + "\"U1,100,300,200,3000\r\nU2\",100,300,200,3000\r\nU3,100,300,200,3000\r\n"), kSomeRowFailed);
     ASSERT_EQ(output.lines.size(), 5u);
     EXPECT_EQ(output.lines[1],
-              "2行目: 出力ファイル名「U1,100,300,200,3000␍␊U2」に改行があります。引用符（\"）が閉じていないと、次の行までが一つの欄になります。");
+              "2行目: 出力ファイル名「U1,100,300,200,3000<U+000D><U+000A>U2」に改行があります。引用符（\"）が閉じていないと、次の行までが一つの欄になります。");
     EXPECT_EQ(output.lines[2], "3行目: 書きました " + Out() + "U3.dxf");
     EXPECT_EQ(FilesInList(), (std::vector<std::string>{"README", "U3.dxf", "list.csv", "list_結果.csv"}));
 
