@@ -129,7 +129,7 @@ inline std::string UnclosedQuote(std::size_t firstLine, std::size_t lastLine) {
 }
 // A quoted cell over lines that are rows of the list themselves.
 inline std::string RowsInQuotedCell(std::size_t firstLine, std::size_t lastLine) {
-    return "引用符（\"）の欄が " + Lines(firstLine, lastLine) +
+    return "引用符（\"）の欄が" + Lines(firstLine, lastLine) +
            "にまたがり、その中に列の名前の行と同じ数の区切りを持つ行があります。引用符が閉じていないために、"
            "下の行が欄に入ったようです。引用符を確かめてください。";
 }
