@@ -3,8 +3,11 @@
 // title rows and quantity column read past, and every row whose cells would
 // make the program guess refused with nothing written for it.
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -14,8 +17,6 @@
 #else
 #include <sys/stat.h>
 #endif
-
-#include <functional>
 
 #include "batch/batch.h"
 #include "batch/batch_texts.h"
