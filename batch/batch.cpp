@@ -217,6 +217,9 @@ Tally DrawRows(ListReader& list, const std::string& folder, const std::string& t
                                                           BoxOf(row, Box::Pitch), BoxOf(row, Box::BladeLength)),
                      drawn.result, &row.extra});
     }
+    // The row the list stopped at (a damaged row, the list changed) is a
+    // row of the results list too.
+    if (const ListStop& stop = list.StoppedAt(); stop.row != 0) results.Add({stop.row, {}, {}, {}, stop.reason});
     return tally;
 }
 

@@ -39,8 +39,6 @@ inline std::string Wrote(std::string_view drawing) { return "書きました " +
 inline std::string ReplacedRow(std::size_t earlierRow) {
     return "（" + Number(earlierRow) + "行目の図面を置き換えました）";
 }
-inline constexpr std::string_view kUnclosedQuote =
-    "引用符（\"）が閉じていません。この行からリストの終わりまでが一つの欄になっています。";
 
 inline std::string Summary(std::size_t written, std::size_t failed) {
     return "図面 " + Number(written) + " 枚を書きました。失敗した行: " + Number(failed);
@@ -116,6 +114,11 @@ inline constexpr std::string_view kUsage =
     "区切りはコンマかタブかセミコロン、文字コードは UTF-8 かシフト JIS か BOM 付きの UTF-16\n"
     "です（Excel の「CSV UTF-8」「CSV」「Unicode テキスト」）。\n"
     "寸法の欄は数値だけにします（後ろの mm は可）。3,000 や 1.5E+3 の行は描きません。\n"
+    "区切りがセミコロンのリストや、76,3 のように小数点がコンマのリストでは、ピリオドの\n"
+    "ある寸法（3.000）の行も描きません。文字コードはリスト全体で一つです（UTF-8 に\n"
+    "ほかのバイトが混じったリストは、その行とバイトを示して読みません）。引用符の欄が\n"
+    "リストの行を飲み込んだ行は、ファイルの行番号を示して描きません。\n"
+    "リストは実行を始めたときのまま読みます。途中でリストが変わると、そこで止めます。\n"
     "終わりに、行ごとの図面、板の内径・外径・枚数と結果を、リストのほかの列と一緒に\n"
     "結果リスト（CSV）に書きます。\n"
     "Ctrl+C で止めると、描いている行を書き終えてから止まります。\n"
@@ -130,7 +133,7 @@ inline constexpr std::string_view kUsage =
     "終了コード: 0 すべての行の図面を書いた、1 書けなかった行がある、途中で止めた\n"
     "            （Linux では 130 か 143）、結果リストか標準出力に書けなかった、\n"
     "            2 リストかテンプレートが読めない、フォルダーがない、使い方の誤り、\n"
-    "            または壊れた行でリストを読むのを止めた（その前の行は描いた）。\n"
+    "            または壊れた行か、途中で変わったリストを読むのを止めた（その前の行は描いた）。\n"
     "\n"
     "Usage: velmoric-batch [--folder DIR] [--template FILE] [--report FILE] LIST.csv\n"
     "\n"
@@ -140,7 +143,12 @@ inline constexpr std::string_view kUsage =
     "large_diameter, pitch and blade_length. Fields are separated by commas, tabs or\n"
     "semicolons. The list is in UTF-8, Shift JIS (code page 932) or UTF-16 with a byte order\n"
     "mark, as Excel saves \"CSV UTF-8\", \"CSV\" and \"Unicode テキスト\". A dimension is a number\n"
-    "alone (a trailing mm aside): a row with 3,000 or 1.5E+3 is not drawn.\n"
+    "alone (a trailing mm aside): a row with 3,000 or 1.5E+3 is not drawn. In a list separated\n"
+    "by semicolons, or with a decimal comma (76,3), the point groups thousands: a row with\n"
+    "3.000 is not drawn either. A list has one encoding: UTF-8 with a few other bytes is refused\n"
+    "with the line and the byte. A row whose quoted cell swallowed rows of the list is refused\n"
+    "with the lines it covers. The list is read as it was when the run began: if it changes,\n"
+    "the run stops there.\n"
     "At the end a results list (CSV) gives each row's drawing, its blank's inner and outer\n"
     "diameters and number of blanks, its result and the list's other columns. Ctrl+C stops\n"
     "the run after the row being drawn.\n"
@@ -154,7 +162,7 @@ inline constexpr std::string_view kUsage =
     "Exit status: 0 every row was drawn, 1 a row failed, the run was stopped (130 or 143 on\n"
     "Linux), or the results list or the standard output could not be written, 2 the list or\n"
     "the template cannot be read, the folder is not there or the usage is wrong, or the list\n"
-    "stopped at a damaged row (the rows before it were drawn).";
+    "stopped at a damaged row or changed while it was read (the rows before it were drawn).";
 
 }  // namespace texts
 

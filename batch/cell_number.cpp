@@ -54,7 +54,51 @@ void Explain(std::string_view cell, CellNumber& result) {
     }
 }
 
+// Skips "mm" and the blanks after it, where they are there.
+void SkipUnit(Characters& c) {
+    if (c.More() && IsM(c.Peek()) && IsM(c.PeekSecond())) {
+        c.Skip();
+        c.Skip();
+        c.SkipBlanks();
+    }
+}
+
+// Digits; how many.
+std::size_t SkipDigits(Characters& c) {
+    std::size_t count = 0;
+    for (; c.More() && IsDigit(NumberCharacter(c.Peek())); c.Skip()) ++count;
+    return count;
+}
+
 }  // namespace
+
+bool HoldsDecimalComma(std::string_view cell) {
+    Characters c(cell);
+    c.SkipBlanks();
+    if (c.More() && (NumberCharacter(c.Peek()) == '+' || NumberCharacter(c.Peek()) == '-')) c.Skip();
+    if (SkipDigits(c) == 0) return false;
+    bool grouped = false;
+    while (c.More() && NumberCharacter(c.Peek()) == '.') {
+        c.Skip();
+        if (SkipDigits(c) != 3) return false;
+        grouped = true;
+    }
+    if (!c.More() || !IsComma(c.Peek())) return false;
+    c.Skip();
+    const std::size_t decimals = SkipDigits(c);
+    if (decimals == 0) return false;
+    c.SkipBlanks();
+    SkipUnit(c);
+    return !c.More() && (grouped || decimals != 3);
+}
+
+bool HoldsPoint(std::string_view cell) {
+    Characters c(cell);
+    for (; c.More(); c.Skip()) {
+        if (NumberCharacter(c.Peek()) == '.') return true;
+    }
+    return false;
+}
 
 CellNumber ReadCellNumber(std::string_view cell) {
     CellNumber result;
@@ -81,11 +125,7 @@ CellNumber ReadCellNumber(std::string_view cell) {
         result.ascii += ascii;
     }
     c.SkipBlanks();
-    if (c.More() && IsM(c.Peek()) && IsM(c.PeekSecond())) {
-        c.Skip();
-        c.Skip();
-        c.SkipBlanks();
-    }
+    SkipUnit(c);
     if (!digits || c.More()) {
         result.ascii.clear();
         Explain(cell, result);

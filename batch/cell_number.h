@@ -31,4 +31,14 @@ struct CellNumber {
 
 CellNumber ReadCellNumber(std::string_view cell);
 
+// Whether a cell is a number written with a decimal comma, as a system whose
+// decimal mark is the comma writes it: "76,3", "-0,5", "1.234,5" (the point
+// grouping thousands), with blanks and "mm" around it as above. "3,000"
+// alone is not: it is as much three thousand with a thousands separator.
+bool HoldsDecimalComma(std::string_view cell);
+
+// Whether a cell holds a decimal point (. or ．), which a list from a
+// decimal-comma system uses to group thousands.
+bool HoldsPoint(std::string_view cell);
+
 }  // namespace velmoric::batch

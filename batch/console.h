@@ -24,12 +24,15 @@ public:
     virtual bool StopAsked() const { return false; }
 };
 
-// The text with every control character made visible, so that a name from a
-// list never moves the cursor or sends a terminal a command: U+0000-U+001F
-// and U+007F in caret form (^@, ^I, ^J, ^M, ^[, ^?), U+0080-U+009F as
-// <U+0080>-<U+009F>. The control characters in kept stay as they are (the
+// The one way velmoric-batch shows a character that must not reach a
+// console or a reader unseen: by its code point, "<U+001B>". Every control
+// character is shown so (U+0000-U+001F, U+007F-U+009F), so that a name from
+// a list never moves the cursor or sends a terminal a command; with
+// blanksToo, so are the characters that show as nothing or as a plain space
+// (U+00A0, U+200B, U+FEFF...), for a cell quoted in a message
+// ("3000<U+00A0>"). The control characters in kept stay as they are (the
 // line breaks of the program's own texts that run over lines).
-std::string Visible(std::string_view text, std::string_view kept = {});
+std::string Visible(std::string_view text, std::string_view kept = {}, bool blanksToo = false);
 
 // Standard output and standard error. On Windows a console is written in
 // UTF-16 (WriteConsoleW), whatever its code page, and a pipe or a file gets

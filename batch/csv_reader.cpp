@@ -12,6 +12,10 @@ bool CsvRecord::Blank() const {
 bool CsvReader::Refill() {
     while (at_ == piece_.size()) {
         if (ended_ || !source_.Next(piece_)) {
+            if (!ended_ && source_.Failed()) {
+                stop_ = Stop::SourceFailed;
+                stoppedRow_ = row_ - 1;
+            }
             ended_ = true;
             piece_.clear();
             at_ = 0;
@@ -31,7 +35,17 @@ int CsvReader::Get() {
         ended_ = true;
         return -1;
     }
+    lineEnded_ = c == '\r' || (c == '\n' && !afterCr_);
+    afterCr_ = c == '\r';
+    lastWasLf_ = c == '\n';
+    if (lineEnded_) ++line_;
     return c;
+}
+
+void CsvReader::QuotedLineEnded(CsvRecord& record, std::size_t line) {
+    // The row's own first line is the row's: only the lines after it count.
+    if (line > record.firstLine) record.quotedSeparators = std::max(record.quotedSeparators, quotedSeparators_);
+    quotedSeparators_ = 0;
 }
 
 bool CsvReader::Take(char c) {
@@ -45,8 +59,11 @@ bool CsvReader::Take(char c) {
 bool CsvReader::Next(CsvRecord& record) {
     record.fields.clear();
     record.unclosedQuote = false;
+    record.quotedSeparators = 0;
+    record.textAfterQuote = false;
     rowBytes_ = 0;
     ++row_;
+    record.firstLine = line_;
     int c = Get();
     if (c < 0) {
         --row_;
@@ -57,12 +74,15 @@ bool CsvReader::Next(CsvRecord& record) {
     for (;;) {
         // c is the first character of a field, or -1 at the end.
         if (c == '"') {
+            quotedSeparators_ = 0;
             for (;;) {
                 c = Get();
                 if (c < 0) {
                     if (stop_ != Stop::None) return false;
                     record.unclosedQuote = true;
                     record.fields.push_back(std::move(field));
+                    record.lastLine = afterCr_ || lastWasLf_ ? line_ - 1 : line_;
+                    QuotedLineEnded(record, line_);
                     return true;
                 }
                 if (c == '"') {
@@ -70,13 +90,17 @@ bool CsvReader::Next(CsvRecord& record) {
                         field += '"';
                         continue;
                     }
+                    QuotedLineEnded(record, line_);
                     c = Get();
                     break;
                 }
+                if (c == separator_) ++quotedSeparators_;
+                if (lineEnded_) QuotedLineEnded(record, line_ - 1);
                 field += static_cast<char>(c);
             }
             // Text after the closing quote belongs to the field, as Excel
-            // reads it.
+            // reads it; the row is refused for it.
+            if (c >= 0 && c != separator_ && c != '\r' && c != '\n') record.textAfterQuote = true;
         }
         while (c >= 0 && c != separator_ && c != '\r' && c != '\n') {
             field += static_cast<char>(c);
@@ -89,6 +113,7 @@ bool CsvReader::Next(CsvRecord& record) {
             c = Get();
             continue;
         }
+        record.lastLine = lineEnded_ ? line_ - 1 : line_;
         if (c == '\r') Take('\n');
         return stop_ == Stop::None;
     }

@@ -2,25 +2,36 @@
 
 namespace velmoric::batch {
 
+void Utf8Check::Fault(unsigned char byte, std::size_t line) {
+    if (faults_++ == 0) {
+        faultByte_ = byte;
+        faultLine_ = line;
+    }
+}
+
 // The well-formed sequences of the Unicode standard (its table 3-7): the
-// second byte's range depends on the first byte.
+// second byte's range depends on the first byte. After a fault the reading
+// goes on at the byte that showed it.
 void Utf8Check::Feed(std::string_view bytes) {
     for (const char byte : bytes) {
-        if (!valid_) return;
         const auto b = static_cast<unsigned char>(byte);
         if (need_ > 0) {
-            if (b < low_ || b > high_) {
-                valid_ = false;
-                return;
+            if (b >= low_ && b <= high_) {
+                low_ = 0x80;
+                high_ = 0xBF;
+                if (--need_ == 0) ++characters_;
+                continue;
             }
-            low_ = 0x80;
-            high_ = 0xBF;
-            --need_;
-            continue;
+            need_ = 0;
+            Fault(startByte_, startLine_);
         }
+        if (b == '\r' || (b == '\n' && !afterCr_)) ++line_;
+        afterCr_ = b == '\r';
         if (b < 0x80) continue;
         low_ = 0x80;
         high_ = 0xBF;
+        startByte_ = b;
+        startLine_ = line_;
         if (b >= 0xC2 && b <= 0xDF) {
             need_ = 1;
         } else if (b >= 0xE0 && b <= 0xEF) {
@@ -32,9 +43,21 @@ void Utf8Check::Feed(std::string_view bytes) {
             if (b == 0xF0) low_ = 0x90;   // no overlong form
             if (b == 0xF4) high_ = 0x8F;  // nothing beyond U+10FFFF
         } else {
-            valid_ = false;
+            Fault(b, line_);
         }
     }
+}
+
+bool HoldsNoCp932Gap(std::string_view bytes) {
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        const auto b = static_cast<unsigned char>(bytes[at]);
+        if ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) {
+            ++at;  // a lead byte: the byte after it is its second
+        } else if (b == 0x80 || b == 0xA0 || b >= 0xFD) {
+            return false;
+        }
+    }
+    return true;
 }
 
 Utf16Guess GuessUtf16(std::string_view start) {

@@ -27,6 +27,8 @@ bool Cp932Decoder::Decode(std::string_view bytes, std::string& out) {
     std::string input = std::move(pending_);
     pending_.clear();
     input += bytes;
+    // The same bytes are refused on every system.
+    if (!HoldsNoCp932Gap(input)) return false;
     char* in = input.data();
     std::size_t inLeft = input.size();
     char buffer[16 * 1024];

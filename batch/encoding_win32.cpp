@@ -23,6 +23,8 @@ bool Cp932Decoder::Decode(std::string_view bytes, std::string& out) {
     std::string input = std::move(pending_);
     pending_.clear();
     input += bytes;
+    // The same bytes are refused on every system.
+    if (!HoldsNoCp932Gap(input)) return false;
     // Where the last whole character ends: a lead byte at the very end
     // waits for its second byte.
     std::size_t whole = 0;

@@ -2,6 +2,7 @@
 
 #include "batch_texts.h"
 #include "list_texts.h"
+#include "user_texts.h"
 
 namespace velmoric::batch {
 
@@ -31,10 +32,19 @@ bool IsUtf16(ListEncoding encoding) { return encoding == ListEncoding::Utf16Le |
 
 bool ListFile::Fail(std::string_view message, std::string_view reason) {
     reason_.assign(message).append(" ").append(path_);
-    if (!reason.empty()) reason_.append(" ").append(reason);
+    why_.assign(message);
+    if (!reason.empty()) {
+        reason_.append(" ").append(reason);
+        why_.append(" ").append(reason);
+    }
     file_.Close();
     open_ = false;
     return false;
+}
+
+bool ListFile::FailReading() {
+    if (file_.Changed()) return Fail(texts::kListChanged);
+    return Fail(texts::kCannotReadList, ReasonText(file_.Error()));
 }
 
 std::string_view ListFile::ReadBlock() {
@@ -45,6 +55,7 @@ std::string_view ListFile::ReadBlock() {
 bool ListFile::Open(std::string_view utf8Path) {
     path_ = std::string(utf8Path);
     reason_.clear();
+    why_.clear();
     cp932_.reset();
     utf16_.reset();
     encoding_ = ListEncoding::Utf8;
@@ -58,13 +69,21 @@ bool ListFile::Open(std::string_view utf8Path) {
         case ListHandle::Opened::NotAFile:
             return Fail(texts::kNotAFile);
         case ListHandle::Opened::Failed:
-            return Fail(texts::kCannotReadList, file_.Reason());
+            return Fail(texts::kCannotReadList, ReasonText(file_.Error()));
     }
     open_ = true;
     if (!Survey()) return false;
-    if (!file_.Rewind()) return Fail(texts::kCannotReadList, file_.Reason());
+    return Restart();
+}
+
+bool ListFile::Restart() {
+    if (Failed() || !open_) return false;
+    if (!file_.Rewind()) return FailReading();
+    cp932_.reset();
+    utf16_.reset();
     if (encoding_ == ListEncoding::Cp932) cp932_ = std::make_unique<Cp932Decoder>();
     if (IsUtf16(encoding_)) utf16_ = std::make_unique<Utf16Decoder>(encoding_ == ListEncoding::Utf16Be);
+    atStart_ = true;
     return true;
 }
 
@@ -98,18 +117,21 @@ bool ListFile::Survey() {
             lineEnds.Feed(bytes);
         }
     }
-    if (file_.Failed()) return Fail(texts::kCannotReadList, file_.Reason());
+    if (file_.Failed() || file_.Changed()) return FailReading();
     mostRows_ = lineEnds.Count() + 1;
     if (utf16) return utf16->Complete() || Fail(texts::kBadUtf16);
     if (utf8.Valid()) return true;
-    if (encoding_ == ListEncoding::Utf8WithBom) return Fail(texts::kBadUtf8WithMark);
+    if (encoding_ == ListEncoding::Utf8WithBom || utf8.MostlyUtf8()) {
+        return Fail(texts::NotUtf8Byte(utf8.FirstFaultLine(), utf8.FirstFaultByte(),
+                                       encoding_ == ListEncoding::Utf8WithBom));
+    }
     encoding_ = ListEncoding::Cp932;
     return CheckCp932();
 }
 
 // Not UTF-8: it must be code page 932 throughout, or no row is read.
 bool ListFile::CheckCp932() {
-    if (!file_.Rewind()) return Fail(texts::kCannotReadList, file_.Reason());
+    if (!file_.Rewind()) return FailReading();
     Cp932Decoder check;
     std::string text;
     for (;;) {
@@ -118,7 +140,7 @@ bool ListFile::CheckCp932() {
         text.clear();
         if (!check.Decode(bytes, text)) return Fail(texts::kUnknownEncoding);
     }
-    if (file_.Failed()) return Fail(texts::kCannotReadList, file_.Reason());
+    if (file_.Failed() || file_.Changed()) return FailReading();
     if (!check.Complete()) return Fail(texts::kUnknownEncoding);
     return true;
 }
@@ -131,9 +153,9 @@ bool ListFile::Next(std::string& piece) {
         if (Failed() || !open_) return false;
         std::string_view bytes = ReadBlock();
         if (bytes.empty()) {
-            if (file_.Failed()) Fail(texts::kCannotReadList, file_.Reason());
-            file_.Close();
-            open_ = false;
+            // The file stays open: the reader may read it from the start
+            // again.
+            if (file_.Failed() || file_.Changed()) FailReading();
             return false;
         }
         if (atStart_) {

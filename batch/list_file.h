@@ -1,7 +1,12 @@
 // The list file: opened once, as an ordinary file only (list_handle.h), read
 // through once to find its encoding (encoding.h) and how many rows it can
 // have, then read again from the start as UTF-8 text, a block at a time, so
-// that no more than a block of it is held at once.
+// that no more than a block of it is held at once; read from the start as
+// often as the reader asks (Restart).
+//
+// Every block is read from the list as it was when it was opened: once it
+// changes (its size or its time of last change), the reading stops with
+// Changed(), and no text of the block that showed it is given.
 #pragma once
 
 #include <cstddef>
@@ -27,11 +32,14 @@ public:
 
     // The text after the byte order mark, as UTF-8.
     bool Next(std::string& piece) override;
+    bool Restart() override;
+    bool Failed() const override { return !reason_.empty(); }
+    std::string Why() const override { return why_; }
 
-    // Opening, or reading after it, failed.
-    bool Failed() const { return !reason_.empty(); }
-    // Why: a message with the list's path and, where the system said why,
-    // its reason.
+    // The list changed since it was opened (Failed() too).
+    bool Changed() const { return file_.Changed(); }
+    // Why opening, or reading after it, failed: a message with the list's
+    // path and, where the system said why, its reason.
     const std::string& Reason() const { return reason_; }
 
 private:
@@ -40,6 +48,8 @@ private:
     // The first reading: the encoding and the line ends.
     bool Survey();
     bool CheckCp932();
+    // A failure of the file itself: read, or changed.
+    bool FailReading();
     bool Fail(std::string_view message, std::string_view reason = {});
 
     std::string path_;
@@ -52,6 +62,7 @@ private:
     bool atStart_ = true;
     std::size_t mostRows_ = 0;
     std::string reason_;
+    std::string why_;  // reason_ without the path
 };
 
 }  // namespace velmoric::batch

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "list_handle.h"
-#include "user_texts.h"
 #include "utf16.h"
 
 namespace velmoric::batch {
@@ -33,21 +32,38 @@ bool NamesDevice(std::string_view path) {
 
 }  // namespace
 
+bool ListHandle::Fail(unsigned long code) {
+    error_ = FileErrorFromSystem(code);
+    return false;
+}
+
+bool ListHandle::StampNow(Stamp& stamp) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(Handle(file_), &info)) return Fail(GetLastError());
+    stamp = {(std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow,
+             static_cast<std::int64_t>(info.ftLastWriteTime.dwHighDateTime),
+             static_cast<std::int64_t>(info.ftLastWriteTime.dwLowDateTime)};
+    return true;
+}
+
 ListHandle::Opened ListHandle::Open(std::string_view utf8Path) {
     file_.Reset();
-    reason_.clear();
+    error_ = {};
+    changed_ = false;
     if (NamesDevice(utf8Path)) return Opened::NotAFile;
     // The extended-length form, so that a long path is no failure.
     const std::wstring path = Utf8ToWide(ExtendedLengthPath(utf8Path));
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return Opened::NotAFile;
-    FileHandle file(reinterpret_cast<FileHandle::Native>(CreateFileW(
-        path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-        FILE_FLAG_SEQUENTIAL_SCAN, nullptr)));
+    // Excel holds a list it has open with writing; saving, it may put a
+    // new file in the list's place. Neither is refused, nor refuses this.
+    FileHandle file(reinterpret_cast<FileHandle::Native>(
+        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr)));
     if (!file.IsOpen()) {
         const DWORD error = GetLastError();
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return Opened::Missing;
-        reason_ = ReasonForSystemError(error, path.size());
+        error_ = FileErrorFromSystem(error, path.size());
         return Opened::Failed;
     }
     // A console, a printer port or a pipe ("CON", "\\.\pipe\..."), and
@@ -58,26 +74,34 @@ ListHandle::Opened ListHandle::Open(std::string_view utf8Path) {
         return Opened::NotAFile;
     }
     file_ = std::move(file);
+    if (!StampNow(opened_)) {
+        file_.Reset();
+        return Opened::Failed;
+    }
     return Opened::Yes;
 }
 
 std::size_t ListHandle::Read(char* buffer, std::size_t size) {
-    if (Failed() || !file_.IsOpen()) return 0;
+    if (Failed() || changed_ || !file_.IsOpen()) return 0;
     const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
     DWORD got = 0;
     if (!ReadFile(Handle(file_), buffer, want, &got, nullptr)) {
-        reason_ = ReasonForSystemError(GetLastError());
+        Fail(GetLastError());
         return 0;
     }
-    return got;
+    // Checked after the read: a change that the bytes read may show has
+    // already moved the file's stamp.
+    Stamp now;
+    if (!StampNow(now)) return 0;
+    changed_ = now != opened_;
+    return changed_ ? 0 : got;
 }
 
 bool ListHandle::Rewind() {
-    if (Failed()) return false;
+    if (Failed() || changed_) return false;
     LARGE_INTEGER start{};
     if (SetFilePointerEx(Handle(file_), start, nullptr, FILE_BEGIN)) return true;
-    reason_ = ReasonForSystemError(GetLastError());
-    return false;
+    return Fail(GetLastError());
 }
 
 }  // namespace velmoric::batch

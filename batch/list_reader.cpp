@@ -26,6 +26,10 @@ public:
         piece.assign(text_);
         return true;
     }
+    bool Restart() override {
+        given_ = false;
+        return true;
+    }
 
 private:
     std::string_view text_;
@@ -54,17 +58,6 @@ std::string CellText(std::string field) {
     return field;
 }
 
-bool ListReader::Replay::Next(std::string& piece) {
-    if (!start.empty()) {
-        piece = std::move(start);
-        start = std::string();
-        return true;
-    }
-    if (restEnded || rest == nullptr) return false;
-    restEnded = !rest->Next(piece);
-    return !restEnded;
-}
-
 bool ListReader::Stop(std::string message) {
     problem_ = std::move(message);
     if (!where_.empty()) problem_.append(" ").append(where_);
@@ -84,34 +77,90 @@ bool ListReader::Open(std::string_view utf8Path) {
     return started;
 }
 
+bool ListReader::StopRows(const CsvReader& reader, TextSource& text) {
+    std::string why;
+    switch (reader.Stopped()) {
+        case CsvReader::Stop::None:
+            return false;
+        case CsvReader::Stop::Nul:
+            why = texts::NulInRow(reader.StoppedRow());
+            break;
+        case CsvReader::Stop::TooLong:
+            why = texts::RowTooLong(reader.StoppedRow());
+            break;
+        case CsvReader::Stop::SourceFailed:
+            why = texts::StoppedAtRow(reader.StoppedRow(), text.Why());
+            break;
+    }
+    stop_ = {reader.StoppedRow(), why};
+    return Stop(std::move(why));
+}
+
 bool ListReader::Start(TextSource& text, std::string_view where) {
     where_ = std::string(where);
     problem_.clear();
     skipped_.clear();
+    stop_ = {};
+    decimalComma_ = false;
+    decimalCommaWhy_.clear();
     reader_.reset();
-    replay_ = Replay();
-    replay_.rest = &text;
+    text_ = &text;
     // The header is looked for in the first rows' text, held for a moment:
     // a block, or more where the first 20 rows are longer, up to twice the
     // longest row.
     const std::size_t most = 2 * mostRowBytes_;
     std::size_t hold = std::min<std::size_t>(64 * 1024, most);
+    std::string start;
+    bool textEnded = false;
     HeaderSearch search;
     for (;;) {
-        for (std::string piece; !replay_.restEnded && replay_.start.size() < hold;) {
+        for (std::string piece; !textEnded && start.size() < hold;) {
             if (text.Next(piece)) {
-                replay_.start += piece;
+                start += piece;
             } else {
-                replay_.restEnded = true;
+                textEnded = true;
             }
         }
+        if (text.Failed()) return Stop(text.Why());
         // The first hold bytes only, however the pieces fell.
-        const bool ended = replay_.restEnded && replay_.start.size() <= hold;
-        search = SearchHeader(std::string_view(replay_.start).substr(0, hold), ended);
+        const bool ended = textEnded && start.size() <= hold;
+        search = SearchHeader(std::string_view(start).substr(0, hold), ended);
         if (!search.cut || ended || hold >= most) break;
         hold = std::min(2 * hold, most);
     }
-    return TakeHeader(search);
+    if (search.found.row != 0 && !DecideDecimalComma(text, search.found)) return false;
+    if (search.found.row != 0 && !text.Restart()) return Stop(text.Why());
+    return TakeHeader(text, search);
+}
+
+// Over the whole list as it is now, before any row is given: one row never
+// changes how another is read. The reading stops at the first decimal
+// comma, and at a damaged row, where the rows stop too.
+bool ListReader::DecideDecimalComma(TextSource& text, const NamesRow& names) {
+    decimalComma_ = names.separator == ';';
+    if (decimalComma_) {
+        decimalCommaWhy_ = texts::kSemicolonList;
+        return true;
+    }
+    if (!text.Restart()) return Stop(text.Why());
+    constexpr Box kDimensions[] = {Box::SmallDiameter, Box::LargeDiameter, Box::Pitch, Box::BladeLength};
+    CsvReader scan(text, names.separator, mostRowBytes_);
+    std::vector<std::string> header;
+    for (CsvRecord record; !decimalComma_ && scan.Next(record);) {
+        if (record.row == names.row) header = Cells(record.fields);
+        if (record.row <= names.row) continue;
+        for (const Box box : kDimensions) {
+            const std::size_t column = names.match.ColumnOf(box);
+            if (column >= record.fields.size()) continue;
+            const std::string cell = CellText(record.fields[column]);
+            if (!HoldsDecimalComma(cell)) continue;
+            decimalComma_ = true;
+            decimalCommaWhy_ = texts::DecimalCommaCell(record.row, texts::CellShown(CellAt(header, column)), cell);
+            break;
+        }
+    }
+    if (scan.Stopped() == CsvReader::Stop::SourceFailed) return Stop(text.Why());
+    return true;
 }
 
 ListReader::HeaderSearch ListReader::SearchHeader(std::string_view text, bool ended) const {
@@ -154,7 +203,7 @@ ListReader::HeaderSearch ListReader::SearchHeader(std::string_view text, bool en
     return search;
 }
 
-bool ListReader::TakeHeader(const HeaderSearch& search) {
+bool ListReader::TakeHeader(TextSource& text, const HeaderSearch& search) {
     const NamesRow& found = search.found;
     const NamesRow& closest = search.closest;
     if (found.row == 0) {
@@ -177,10 +226,11 @@ bool ListReader::TakeHeader(const HeaderSearch& search) {
     separator_ = found.separator;
     headerRow_ = found.row;
     columns_ = found.match;
-    reader_ = std::make_unique<CsvReader>(replay_, separator_, mostRowBytes_);
+    reader_ = std::make_unique<CsvReader>(text, separator_, mostRowBytes_);
     CsvRecord record;
     bool titles = false;
     while (reader_->Next(record) && record.row < headerRow_) titles = titles || !record.Blank();
+    if (text.Failed()) return Stop(text.Why());
     if (record.row != headerRow_) return Stop(std::string(texts::kNoHeader));
     if (titles) skipped_ = texts::SkippedRows(1, headerRow_ - 1);
     width_ = record.fields.size();
@@ -200,9 +250,7 @@ bool ListReader::Next(ListRow& row) {
     do {
         if (!reader_ || Failed()) return false;
         if (!reader_->Next(record)) {
-            if (reader_->Stopped() == CsvReader::Stop::Nul) return Stop(texts::NulInRow(reader_->StoppedRow()));
-            if (reader_->Stopped() == CsvReader::Stop::TooLong) return Stop(texts::RowTooLong(reader_->StoppedRow()));
-            if (file_.Failed()) problem_ = file_.Reason();
+            StopRows(*reader_, *text_);
             reader_.reset();
             return false;
         }
@@ -214,11 +262,18 @@ bool ListReader::Next(ListRow& row) {
     row.extra.clear();
     for (const std::size_t column : extraColumns_) row.extra.push_back(CellAt(cells, column));
     row.refusal = Refusal(record, cells);
+    row.firstLine = record.firstLine;
+    row.lastLine = record.lastLine;
     return true;
 }
 
 std::string ListReader::Refusal(const CsvRecord& record, const std::vector<std::string>& cells) const {
-    if (record.unclosedQuote) return std::string(texts::kUnclosedQuote);
+    if (record.unclosedQuote) return texts::UnclosedQuote(record.firstLine, record.lastLine);
+    if (record.textAfterQuote) return texts::TextAfterQuote(record.firstLine, record.lastLine);
+    // A line within a quoted cell that is a row of the list itself.
+    if (width_ > 1 && record.quotedSeparators >= width_ - 1) {
+        return texts::RowsInQuotedCell(record.firstLine, record.lastLine);
+    }
     for (std::size_t column = width_; column < cells.size(); ++column) {
         if (!cells[column].empty()) return texts::NotLiningUp(column + 1, cells[column]);
     }
@@ -228,11 +283,14 @@ std::string ListReader::Refusal(const CsvRecord& record, const std::vector<std::
         const std::size_t column = columns_.ColumnOf(box);
         const std::string& cell = CellAt(cells, column);
         const std::string& name = names_[column];
-        if (cell.find_first_of("\r\n") != std::string::npos) return texts::LineBreakInCell(texts::Visible(name), cell);
+        if (cell.find_first_of("\r\n") != std::string::npos) return texts::LineBreakInCell(texts::CellShown(name), cell);
         if (box == Box::FileName) continue;
         const CellNumber number = ReadCellNumber(cell);
         if (number.kind == CellNumber::Kind::NotNumber) {
-            return texts::NotANumber(texts::Visible(name), cell, number.thousands, number.exponent, separator_ == ';');
+            return texts::NotANumber(texts::CellShown(name), cell, number.thousands, number.exponent, decimalComma_);
+        }
+        if (decimalComma_ && number.kind == CellNumber::Kind::Number && HoldsPoint(cell)) {
+            return texts::PointInDecimalCommaList(texts::CellShown(name), cell, decimalCommaWhy_);
         }
     }
     return {};

@@ -14,6 +14,22 @@
 // to it), or when a dimension is not wholly one number (cell_number.h). A
 // cell written ="0123", as shop systems keep leading zeros, is its text; a
 // row shorter than the header has its missing cells empty.
+//
+// No line of the list vanishes: each is in a row given (drawn or refused),
+// a title row said, or a cell. So a row is refused, with the lines of the
+// list it covers, when a quoted cell holds a line with as many separators
+// as the column names' row (rows of the list swallowed by a quote left
+// open), when a quoted cell's closing quote has text after it, or when a
+// quote stays open to the list's end. Where the reading stops before the
+// end (a NUL, a row past the limit, the list changed or unreadable), the
+// row it stopped at is said (StoppedAt()), for the results list.
+//
+// Numbers as the list's system wrote them: a list separated by semicolons,
+// or one with a dimension cell written with a decimal comma ("76,3",
+// "1.234,5") anywhere below its column names, comes from a system where the
+// point groups thousands ("3.000" is three thousand there). The whole list
+// is looked at before its first row is given, so that every row of it is
+// read alike; in such a list a dimension holding a point is refused.
 #pragma once
 
 #include <array>
@@ -38,6 +54,17 @@ struct ListRow {
     std::vector<std::string> extra;
     // Why the row is not drawn, after its number; "" when it may be.
     std::string refusal;
+    // The lines of the list's text that the row covers.
+    std::size_t firstLine = 0;
+    std::size_t lastLine = 0;
+};
+
+// Where the list stopped being read before its end: the row (Excel's
+// number) it stopped at, which was not given, and why, without the list's
+// path. Row 0: it did not stop.
+struct ListStop {
+    std::size_t row = 0;
+    std::string reason;
 };
 
 class ListReader {
@@ -53,7 +80,7 @@ public:
     // when the list cannot be read or has no row of column names.
     bool Open(std::string_view utf8Path);
     // The same over a text (UTF-8) that is no file; where names the list in
-    // the messages.
+    // the messages. The text is read from its start more than once.
     bool Start(TextSource& text, std::string_view where = {});
 
     // The next row that is not blank; false at the end, and when the
@@ -63,6 +90,10 @@ public:
     bool Failed() const { return !problem_.empty(); }
     // One line: what is wrong, and the list's path.
     const std::string& Problem() const { return problem_; }
+    // Where the rows stopped before the list's end, once Next gave false.
+    const ListStop& StoppedAt() const { return stop_; }
+    // The list comes from a decimal-comma system.
+    bool DecimalComma() const { return decimalComma_; }
     // "1–2行目: 列の名前の行ではないので読み飛ばしました", or "" when the
     // column names are in the first row.
     const std::string& SkippedNote() const { return skipped_; }
@@ -76,15 +107,6 @@ public:
     const std::vector<std::string>& ExtraNames() const { return extraNames_; }
 
 private:
-    // Gives the text read while the header was looked for, then the rest.
-    class Replay final : public TextSource {
-    public:
-        std::string start;
-        TextSource* rest = nullptr;
-        bool restEnded = false;
-        bool Next(std::string& piece) override;
-    };
-
     // A row of names as the header search saw it.
     struct NamesRow {
         std::size_t row = 0;  // 0: none
@@ -103,14 +125,18 @@ private:
 
     // Looks in text, the start of the list (all of it where ended).
     HeaderSearch SearchHeader(std::string_view text, bool ended) const;
-    bool TakeHeader(const HeaderSearch& search);
+    bool TakeHeader(TextSource& text, const HeaderSearch& search);
+    // Reads the rows below the column names for a decimal comma.
+    bool DecideDecimalComma(TextSource& text, const NamesRow& names);
     bool Stop(std::string message);
+    // Stops where the rows stopped (a damaged row, the text failed).
+    bool StopRows(const CsvReader& reader, TextSource& text);
     std::string Refusal(const CsvRecord& record, const std::vector<std::string>& cells) const;
 
     const std::size_t mostRowBytes_;
     ListFile file_;
     std::string where_;
-    Replay replay_;
+    TextSource* text_ = nullptr;
     std::unique_ptr<CsvReader> reader_;
     char separator_ = ',';
     std::size_t headerRow_ = 0;
@@ -121,6 +147,9 @@ private:
     std::vector<std::string> extraNames_;
     std::string skipped_;
     std::string problem_;
+    ListStop stop_;
+    bool decimalComma_ = false;
+    std::string decimalCommaWhy_;  // for the refusal
 };
 
 // A cell's text: ="0123" as 0123, others as they are.

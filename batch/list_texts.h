@@ -8,39 +8,36 @@
 #include <string_view>
 
 #include "batch_texts.h"
+#include "console.h"
 #include "utf8.h"
 
 namespace velmoric::batch::texts {
 
-// A cell's text for a message: control characters as their visible symbols
-// (␀, ␊, ␛...) so that none reaches the console raw, and a long cell cut
-// short.
-inline std::string Visible(std::string_view text) {
+// A cell's text for a message: invisible characters by their code points
+// (Visible, the one way the program shows them), so that "3000" followed by
+// a no-break space reads "3000<U+00A0>", and a long cell cut short.
+inline std::string CellShown(std::string_view text) {
     constexpr std::size_t kMostCharacters = 40;
-    std::string shown;
-    std::size_t characters = 0;
-    for (std::size_t at = 0; at < text.size();) {
-        if (characters++ == kMostCharacters) return shown + "…";
-        const std::size_t start = at;
-        const char32_t c = NextCharacter(text, at);
-        if (c < 0x20) {
-            // U+2400 + c: three bytes E2 90 80+c.
-            shown += "\xE2\x90";
-            shown += static_cast<char>(0x80 + c);
-        } else if (c == 0x7F) {
-            shown += "\xE2\x90\xA1";
-        } else if (c >= 0x80 && c <= 0x9F) {
-            shown += "\xEF\xBF\xBD";  // U+FFFD for the C1 controls
-        } else {
-            shown.append(text.substr(start, at - start));
-        }
+    std::size_t at = 0;
+    for (std::size_t characters = 0; at < text.size() && characters < kMostCharacters; ++characters) {
+        NextCharacter(text, at);
     }
-    return shown;
+    std::string shown = Visible(text.substr(0, at), {}, true);
+    return at < text.size() ? shown + "…" : shown;
 }
 
 // "1–2行目" and "1行目".
 inline std::string Rows(std::size_t first, std::size_t last) {
     return (first == last ? Number(first) : Number(first) + "–" + Number(last)) + "行目";
+}
+// The lines of the list as a text editor numbers them: "ファイルの 3–5 行目".
+inline std::string Lines(std::size_t first, std::size_t last) {
+    return "ファイルの " + (first == last ? Number(first) : Number(first) + "–" + Number(last)) + " 行目";
+}
+// A byte as "0xB1".
+inline std::string Byte(unsigned char byte) {
+    constexpr char kHex[] = "0123456789ABCDEF";
+    return std::string("0x") + kHex[byte >> 4] + kHex[byte & 0xF];
 }
 
 // The rows above the column names, said once.
@@ -54,9 +51,23 @@ inline constexpr std::string_view kNotAFile =
 inline constexpr std::string_view kUtf16WithoutMark =
     "リストがバイト順マーク（BOM）のない UTF-16 で保存されています。Excel で「Unicode テキスト」か"
     "「CSV UTF-8 (コンマ区切り)」の形式で保存し直してください。";
-inline constexpr std::string_view kBadUtf8WithMark =
-    "リストは UTF-8 の印（BOM）で始まっていますが、UTF-8 ではない文字があります。Excel で"
-    "「CSV UTF-8 (コンマ区切り)」の形式で保存し直してください。";
+// A list in UTF-8 (by its mark, or by most of its characters) with a byte
+// that is not: the line and the byte, never a guess at another encoding.
+inline std::string NotUtf8Byte(std::size_t line, unsigned char byte, bool mark) {
+    return std::string(mark ? "リストは UTF-8 の印（BOM）で始まっていますが、"
+                            : "リストはほとんど UTF-8 で書かれていますが、") +
+           Lines(line, line) + "に UTF-8 ではないバイト " + Byte(byte) +
+           " があります（別の文字コードの文字が混じっています）。その文字を直すか、Excel で"
+           "「CSV UTF-8 (コンマ区切り)」の形式で保存し直してください。";
+}
+// Where the rows stopped when the list could not be read on.
+inline std::string StoppedAtRow(std::size_t row, std::string_view why) {
+    return Number(row) + "行目から先は読んでいません。" + std::string(why);
+}
+// The list is no longer as it was when the run began.
+inline constexpr std::string_view kListChanged =
+    "リストが読んでいる途中で変わりました（大きさか更新日時が変わりました）。"
+    "リストを書き換えるのは、実行が終わってからにしてください。";
 inline constexpr std::string_view kBadUtf16 =
     "リストは UTF-16 の印（BOM）で始まっていますが、UTF-16 として読めないところがあります。";
 // The reading stops at this row; the rows before it stay as they went.
@@ -82,22 +93,54 @@ inline std::string ClosestRepeats(std::size_t row, std::string_view names) {
 }
 
 // Why a row is not drawn (after its number).
-// In a list separated by semicolons, a comma in a number is a decimal comma.
+// In a list from a decimal-comma system, a comma in a number is a decimal comma.
 inline std::string NotANumber(std::string_view column, std::string_view cell, bool thousands, bool exponent,
                               bool decimalComma = false) {
-    std::string text = std::string(column) + "「" + Visible(cell) + "」は数値として読めません。";
+    std::string text = std::string(column) + "「" + CellShown(cell) + "」は数値として読めません。";
     if (thousands && decimalComma) return text + "小数点にはピリオド（.）を使い、桁区切りを使わない書式で保存してください。";
-    if (thousands) return text + "桁区切り（,）を使わない書式で保存してください。";
+    if (thousands) {
+        return text + "桁区切り（,）を使わない書式で保存してください（Excel ではセルの書式を「標準」に。"
+                      "小数の桁数を減らす書式は、値を丸めて書き出します）。";
+    }
     if (exponent) return text + "指数（E）を使わない書式で保存してください（列の幅が狭いと指数になります）。";
     return text + "数値だけを書いてください（後ろに mm は付けられます）。";
 }
+// Why a list is read as one from a decimal-comma system, for the refusal
+// below: its separator, or its first cell with a decimal comma.
+inline constexpr std::string_view kSemicolonList = "区切りがセミコロン（;）のリスト";
+inline std::string DecimalCommaCell(std::size_t row, std::string_view column, std::string_view cell) {
+    return Number(row) + "行目の" + std::string(column) + "「" + CellShown(cell) + "」のように小数点がコンマのリスト";
+}
+// A point in a dimension of a list from a decimal-comma system, where it
+// groups thousands: 3.000 is three thousand there.
+inline std::string PointInDecimalCommaList(std::string_view column, std::string_view cell, std::string_view why) {
+    return std::string(column) + "「" + CellShown(cell) + "」のピリオド（.）は、" + std::string(why) +
+           "では桁区切りなので、どの数か決められません。桁区切りを使わない書式（Excel ではセルの書式を「標準」）で"
+           "保存してください。";
+}
 inline std::string LineBreakInCell(std::string_view column, std::string_view cell) {
-    return std::string(column) + "「" + Visible(cell) +
+    return std::string(column) + "「" + CellShown(cell) +
            "」に改行があります。引用符（\"）が閉じていないと、次の行までが一つの欄になります。";
+}
+// A quote left open to the list's end.
+inline std::string UnclosedQuote(std::size_t firstLine, std::size_t lastLine) {
+    return "引用符（\"）が閉じていません。この行からリストの終わりまで（" + Lines(firstLine, lastLine) +
+           "）が一つの欄になっています。";
+}
+// A quoted cell over lines that are rows of the list themselves.
+inline std::string RowsInQuotedCell(std::size_t firstLine, std::size_t lastLine) {
+    return "引用符（\"）の欄が" + Lines(firstLine, lastLine) +
+           "にまたがり、その中に列の名前の行と同じ数の区切りを持つ行があります。引用符が閉じていないために、"
+           "下の行が欄に入ったようです。引用符を確かめてください。";
+}
+// A quoted cell whose closing quote has text after it ("再"発行).
+inline std::string TextAfterQuote(std::size_t firstLine, std::size_t lastLine) {
+    return "引用符（\"）で囲んだ欄の、閉じる引用符の後に文字があります（" + Lines(firstLine, lastLine) +
+           "）。欄の中の引用符は \"\" と二つ重ねて書いてください。";
 }
 // A cell beyond the column names' last column (1 for the first column).
 inline std::string NotLiningUp(std::size_t column, std::string_view cell) {
-    return "列の名前より欄が多く、列と並びません（" + Number(column) + " 列目「" + Visible(cell) +
+    return "列の名前より欄が多く、列と並びません（" + Number(column) + " 列目「" + CellShown(cell) +
            "」）。数値や名前の中に区切り（,）がないか確かめてください。";
 }
 

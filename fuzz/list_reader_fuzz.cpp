@@ -4,7 +4,19 @@
 // - the list reads alike whether its text comes whole or in small pieces;
 // - every dimension of a row that is not refused is one the window reads
 //   whole: its number is the window's number of the cell;
-// - every cell the rule takes gives the window's number, for any bytes.
+// - every cell the rule takes gives the window's number, for any bytes;
+// - numbers as the list's system wrote them: a list separated by
+//   semicolons, or with a decimal comma in a dimension of any row, is a
+//   decimal-comma list, and there no row with a point in a dimension is
+//   drawn;
+// - no line vanishes: the rows' lines follow each other, every line break
+//   of a row drawn is in one of its cells, and no line wholly within a
+//   quoted cell of a row drawn holds as many separators as the names' row;
+// - one encoding: the UTF-8 check reads alike whole and byte by byte, its
+//   first fault is a byte beyond ASCII on the line it names, and code page
+//   932 never gives a C1 control character (which Windows would make of
+//   0x80).
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -35,6 +47,10 @@ public:
         at_ += size;
         return true;
     }
+    bool Restart() override {
+        at_ = 0;
+        return true;
+    }
 
 private:
     std::string_view text_;
@@ -60,6 +76,28 @@ struct Reading {
     std::vector<std::string> rows;  // each row flattened
 };
 
+// The text's lines, as the reader numbers them (from 1; CR LF, LF, CR).
+std::vector<std::string_view> Lines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] != '\r' && text[at] != '\n') continue;
+        lines.push_back(text.substr(start, at - start));
+        if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ++at;
+        start = at + 1;
+    }
+    lines.push_back(text.substr(start));
+    return lines;
+}
+
+std::size_t LineBreaks(const std::string& cell) {
+    std::size_t count = 0;
+    for (std::size_t at = 0; at < cell.size(); ++at) {
+        if (cell[at] == '\r' || (cell[at] == '\n' && (at == 0 || cell[at - 1] != '\r'))) ++count;
+    }
+    return count;
+}
+
 Reading Read(std::string_view text, std::size_t pieceSize) {
     Pieces source(text, pieceSize);
     // A small limit, so that long rows are reached.
@@ -68,20 +106,69 @@ Reading Read(std::string_view text, std::size_t pieceSize) {
     reading.opened = reader.Start(source, "list");
     reading.skipped = reader.SkippedNote();
     reading.separator = reader.Separator();
+    if (reading.opened && reading.separator == ';' && !reader.DecimalComma()) std::abort();
+    const std::vector<std::string_view> lines = Lines(text);
+    const std::size_t separators = reader.ExtraNames().size() + 4;
+    std::size_t lastLine = 0;
     for (ListRow row; reader.Next(row);) {
         std::string flat = std::to_string(row.row) + "|" + row.refusal;
         for (const std::string& box : row.boxes) flat += "|" + box;
         for (const std::string& cell : row.extra) flat += "|" + cell;
         reading.rows.push_back(flat);
-        if (row.refusal.empty()) {
-            for (std::size_t box = 0; box < 4; ++box) {
-                if (velmoric::batch::ReadCellNumber(row.boxes[box]).kind == CellNumber::Kind::NotNumber) std::abort();
-                CheckCell(row.boxes[box]);
+        // The rows' lines follow each other, within the text.
+        if (row.firstLine <= lastLine || row.lastLine < row.firstLine || row.lastLine > lines.size()) std::abort();
+        lastLine = row.lastLine;
+        for (std::size_t box = 0; box < 4; ++box) {
+            if (velmoric::batch::HoldsDecimalComma(row.boxes[box]) && !reader.DecimalComma()) std::abort();
+        }
+        if (!row.refusal.empty()) continue;
+        std::size_t breaks = 0;
+        for (const std::string& box : row.boxes) breaks += LineBreaks(box);
+        for (const std::string& cell : row.extra) breaks += LineBreaks(cell);
+        if (breaks != row.lastLine - row.firstLine) std::abort();
+        // A line between the row's first and last is wholly in a quoted cell.
+        for (std::size_t line = row.firstLine + 1; line < row.lastLine; ++line) {
+            const std::string_view text = lines[line - 1];
+            if (static_cast<std::size_t>(std::count(text.begin(), text.end(), reading.separator)) >= separators) {
+                std::abort();
             }
+        }
+        for (std::size_t box = 0; box < 4; ++box) {
+            if (velmoric::batch::ReadCellNumber(row.boxes[box]).kind == CellNumber::Kind::NotNumber) std::abort();
+            if (reader.DecimalComma() && velmoric::batch::HoldsPoint(row.boxes[box])) std::abort();
+            CheckCell(row.boxes[box]);
         }
     }
     reading.problem = reader.Problem();
     return reading;
+}
+
+// The UTF-8 check, whole and byte by byte; its first fault where it says.
+void CheckUtf8(std::string_view bytes, const velmoric::batch::Utf8Check& whole) {
+    velmoric::batch::Utf8Check pieces;
+    for (std::size_t at = 0; at < bytes.size(); ++at) pieces.Feed(bytes.substr(at, 1));
+    if (pieces.Valid() != whole.Valid() || pieces.Characters() != whole.Characters() ||
+        pieces.Faults() != whole.Faults() || pieces.FirstFaultLine() != whole.FirstFaultLine() ||
+        pieces.FirstFaultByte() != whole.FirstFaultByte()) {
+        std::abort();
+    }
+    if (whole.Valid()) return;
+    const std::vector<std::string_view> lines = Lines(bytes);
+    if (whole.FirstFaultByte() < 0x80 || whole.FirstFaultLine() == 0 || whole.FirstFaultLine() > lines.size() ||
+        lines[whole.FirstFaultLine() - 1].find(static_cast<char>(whole.FirstFaultByte())) == std::string_view::npos) {
+        std::abort();
+    }
+}
+
+// No C1 control character (U+0080-U+009F: C2 80 to C2 9F in UTF-8).
+bool HoldsC1(std::string_view text) {
+    for (std::size_t at = 0; at + 1 < text.size(); ++at) {
+        if (text[at] == '\xC2' && static_cast<unsigned char>(text[at + 1]) <= 0x9F &&
+            static_cast<unsigned char>(text[at + 1]) >= 0x80) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -96,6 +183,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     velmoric::batch::GuessUtf16(bytes);
     velmoric::batch::Utf8Check utf8;
     utf8.Feed(bytes);
+    CheckUtf8(bytes, utf8);
     std::string text(bytes);
     if ((choice & 3) == 1 || (choice & 3) == 2) {
         const bool bigEnd = (choice & 3) == 2;
@@ -115,6 +203,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         velmoric::batch::Cp932Decoder decoder;
         std::string decoded;
         if (!decoder.Decode(bytes, decoded)) return 0;
+        if (HoldsC1(decoded)) std::abort();
         text = decoded;
     } else if (!utf8.Valid()) {
         // The list is valid UTF-8 once decoded.

@@ -24,6 +24,10 @@ public:
         at_ += size;
         return true;
     }
+    bool Restart() override {
+        at_ = 0;
+        return true;
+    }
 
 private:
     std::string_view text_;

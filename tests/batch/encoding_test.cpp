@@ -74,6 +74,35 @@ TEST(EncodingTest, Utf8IsCheckedWholeAndInPieces) {
     }
 }
 
+TEST(EncodingTest, Utf8CheckCountsCharactersAndFaultsAndKeepsTheFirstFault) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::size_t characters, faults, line;
+        unsigned char byte;
+        bool mostlyUtf8;
+    };
+    const Case cases[] = {
+        {"a Latin-1 byte among Japanese", "名前\r\n羽根,\xB1" "0.5\r\n", 4, 1, 2, 0xB1, true},
+        {"a lead byte cut short by ASCII", "羽根\n\n\xE7\xBE" "a", 2, 1, 3, 0xE7, true},
+        {"code page 932: faults outnumber characters", kCp932, 1, 17, 1, 0x8f, false},
+        {"one character, one fault: a tie is not UTF-8", "羽\rx\x80", 1, 1, 2, 0x80, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::size_t pieceSize : {c.bytes.size(), std::size_t{1}}) {
+            Utf8Check check;
+            for (std::size_t at = 0; at < c.bytes.size(); at += pieceSize) check.Feed(c.bytes.substr(at, pieceSize));
+            EXPECT_FALSE(check.Valid());
+            EXPECT_EQ(check.Characters(), c.characters);
+            EXPECT_EQ(check.Faults(), c.faults);
+            EXPECT_EQ(check.FirstFaultLine(), c.line);
+            EXPECT_EQ(check.FirstFaultByte(), c.byte);
+            EXPECT_EQ(check.MostlyUtf8(), c.mostlyUtf8);
+        }
+    }
+}
+
 TEST(EncodingTest, Cp932IsConvertedWholeAndInPieces) {
     Cp932Decoder whole;
     std::string text;
@@ -97,6 +126,18 @@ TEST(EncodingTest, Cp932IsConvertedWholeAndInPieces) {
     // A lead byte followed by a byte that cannot follow it.
     Cp932Decoder wrong;
     EXPECT_FALSE(wrong.Decode("\x81\x20", text));
+
+    // The single bytes without a character, alike on every system; 0x80 as
+    // a second byte is a character (0x8180 is ÷).
+    for (const std::string gap : {"a\x80", "\xA0", "\xFD", "\xFE", "\xFF"}) {
+        SCOPED_TRACE(gap);
+        Cp932Decoder decoder;
+        EXPECT_FALSE(decoder.Decode(gap, text));
+    }
+    Cp932Decoder divide;
+    text.clear();
+    ASSERT_TRUE(divide.Decode("\x81\x80", text));
+    EXPECT_EQ(text, "÷");
 }
 
 TEST(EncodingTest, Utf16IsConvertedWholeAndInPieces) {
@@ -209,17 +250,27 @@ TEST_F(ListFileTest, RefusesWhatItCannotRead) {
     struct Case {
         const char* what;
         std::optional<std::string> bytes;  // none: no list at all
-        std::string_view message;
+        std::string message;
     };
     const Case cases[] = {
-        {"no list", std::nullopt, texts::kNoList},
-        {"UTF-16 without a mark", Utf16(u"name,pitch\r\n1,2\r\n", false), texts::kUtf16WithoutMark},
-        {"UTF-16 big end first without a mark", Utf16(u"name,pitch\r\n", true), texts::kUtf16WithoutMark},
-        {"UTF-16 with an unpaired surrogate", "\xFF\xFE" + Utf16(u"name\xD800,", false), texts::kBadUtf16},
-        {"UTF-16 cut in a unit", "\xFE\xFF" + Utf16(u"name", true) + '\0', texts::kBadUtf16},
-        {"UTF-8's mark, then code page 932", "\xEF\xBB\xBF\x95\x5c,\x83\x5c", texts::kBadUtf8WithMark},
-        {"neither UTF-8 nor code page 932", "name\r\n\x81\x20", texts::kUnknownEncoding},
-        {"a lead byte at the very end", "name\r\n\x81", texts::kUnknownEncoding},
+        {"no list", std::nullopt, std::string(texts::kNoList)},
+        {"UTF-16 without a mark", Utf16(u"name,pitch\r\n1,2\r\n", false), std::string(texts::kUtf16WithoutMark)},
+        {"UTF-16 big end first without a mark", Utf16(u"name,pitch\r\n", true), std::string(texts::kUtf16WithoutMark)},
+        {"UTF-16 with an unpaired surrogate", "\xFF\xFE" + Utf16(u"name\xD800,", false), std::string(texts::kBadUtf16)},
+        {"UTF-16 cut in a unit", "\xFE\xFF" + Utf16(u"name", true) + '\0', std::string(texts::kBadUtf16)},
+        {"UTF-8's mark, then code page 932", "\xEF\xBB\xBF\x95\x5c,\x83\x5c", texts::NotUtf8Byte(1, 0x95, true)},
+        // A Latin-1 plus-minus sign in a note of a list in UTF-8: not read as
+        // code page 932, where the names would all be other characters.
+        {"UTF-8 but for a Latin-1 byte", "出力ファイル名,備考\r\nアイ,\xB1" "0.5\r\n", texts::NotUtf8Byte(2, 0xB1, false)},
+        {"UTF-8 but for a character cut off at the end", "名前,羽根\r\n\r\n羽根\xE7\xBE", texts::NotUtf8Byte(3, 0xE7, false)},
+        {"neither UTF-8 nor code page 932", "name\r\n\x81\x20", std::string(texts::kUnknownEncoding)},
+        {"a lead byte at the very end", "name\r\n\x81", std::string(texts::kUnknownEncoding)},
+        // Bytes that code page 932 leaves without a character: iconv refuses
+        // them, Windows would give U+0080 and private characters. Refused on
+        // both.
+        {"code page 932 with 0x80", "\x8f\x6f\x97\xcd,\x80\r\n", std::string(texts::kUnknownEncoding)},
+        {"code page 932 with 0xA0", "\x8f\x6f\x97\xcd,\xA0\r\n", std::string(texts::kUnknownEncoding)},
+        {"code page 932 with 0xFD", "\x8f\x6f\x97\xcd,\xFD\r\n", std::string(texts::kUnknownEncoding)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -227,7 +278,7 @@ TEST_F(ListFileTest, RefusesWhatItCannotRead) {
         if (c.bytes) WriteBytes(dir / c.what, *c.bytes);
         ListFile file;
         EXPECT_FALSE(file.Open(path));
-        EXPECT_EQ(file.Reason(), std::string(c.message) + " " + path);
+        EXPECT_EQ(file.Reason(), c.message + " " + path);
     }
 }
 

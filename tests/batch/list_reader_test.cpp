@@ -37,6 +37,7 @@ void PrintTo(const Row& row, std::ostream* out) {
 struct Read {
     bool opened = false;
     std::string problem;
+    ListStop stop;
     std::string skipped;
     char separator = 0;
     std::vector<std::string> extraNames;
@@ -61,6 +62,7 @@ Read ReadList(const std::string& text, std::size_t pieceSize, std::size_t mostRo
                              row.refusal});
     }
     read.problem = reader.Problem();
+    read.stop = reader.StoppedAt();
     return read;
 }
 
@@ -140,7 +142,8 @@ TEST(ListReaderTest, RefusesARowRatherThanGuess) {
     };
     const Case cases[] = {
         {"a thousands separator, quoted as Excel saves it", "a,100,300,200,\"3,000\"",
-         "羽根長さ「3,000」は数値として読めません。桁区切り（,）を使わない書式で保存してください。"},
+         "羽根長さ「3,000」は数値として読めません。桁区切り（,）を使わない書式で保存してください（Excel ではセルの書式を"
+         "「標準」に。小数の桁数を減らす書式は、値を丸めて書き出します）。"},
         {"the same unquoted: one cell too many", "a,100,300,200,3,000",
          "列の名前より欄が多く、列と並びません（6 列目「000」）。数値や名前の中に区切り（,）がないか確かめてください。"},
         {"a narrow column's exponent", "a,100,300,1.5E+3,3000",
@@ -149,12 +152,15 @@ TEST(ListReaderTest, RefusesARowRatherThanGuess) {
         {"text with a unit", "a,100,300円,200,3000", "直径（大)「300円」は数値として読めません。" + other},
         {"a quote left open joins the next line to the name",
          "\"U1,100,300,200,3000\r\nU2\",100,300,200,3000",
-         "出力ファイル名「U1,100,300,200,3000␍␊U2」に改行があります。引用符（\"）が閉じていないと、次の行までが一つの欄になります。"},
+         "出力ファイル名「U1,100,300,200,3000<U+000D><U+000A>U2」に改行があります。引用符（\"）が閉じていないと、次の行までが一つの欄になります。"},
         {"a line break in a dimension", "a,\"100\n\",300,200,3000",
-         "直径 (小)「100␊」に改行があります。引用符（\"）が閉じていないと、次の行までが一つの欄になります。"},
+         "直径 (小)「100<U+000A>」に改行があります。引用符（\"）が閉じていないと、次の行までが一つの欄になります。"},
         {"an escape sequence is shown, never sent", "a,\x1B[2J,300,200,3000",
-         "直径 (小)「␛[2J」は数値として読めません。" + other},
-        {"a quote left open to the end", "a,100,300,200,\"3000\r\nb,1,2,3,4\r\n", std::string(texts::kUnclosedQuote)},
+         "直径 (小)「<U+001B>[2J」は数値として読めません。" + other},
+        {"an invisible blank is shown by its code point", "a,100,300,200,\"3000\xC2\xA0\"",
+         "羽根長さ「3000<U+00A0>」は数値として読めません。" + other},
+        {"a quote left open to the end, over every line after it", "a,100,300,200,\"3000\r\nb,1,2,3,4\r\n",
+         texts::UnclosedQuote(2, 5)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -182,10 +188,13 @@ TEST(ListReaderTest, RefusesARowRatherThanGuess) {
 }
 
 TEST(ListReaderTest, StopsAtANulOrARowTooLong) {
-    // The rows before are given; then nothing more is read.
+    // The rows before are given; then nothing more is read. The row it
+    // stopped at is said, for the results list.
     BothWays(kHeader + "a,1,2,3,4\r\nb,1,2\0,3,4\r\nc,1,2,3,4\r\n"s, [](const Read& read) {
         EXPECT_EQ(read.rows, (std::vector<Row>{{2, {"a", "1", "2", "3", "4"}}}));
         EXPECT_EQ(read.problem, texts::NulInRow(3) + " list.csv");
+        EXPECT_EQ(read.stop.row, 3u);
+        EXPECT_EQ(read.stop.reason, texts::NulInRow(3));
     });
     const std::string longCell(200, 'x');
     BothWays(
@@ -193,6 +202,7 @@ TEST(ListReaderTest, StopsAtANulOrARowTooLong) {
         [](const Read& read) {
             EXPECT_EQ(read.rows, (std::vector<Row>{{2, {"a", "1", "2", "3", "4"}}}));
             EXPECT_EQ(read.problem, texts::RowTooLong(3) + " list.csv");
+            EXPECT_EQ(read.stop.row, 3u);
         },
         128);
     // In the rows where the names are looked for.
@@ -247,11 +257,148 @@ TEST(ListReaderTest, SaysWhichRowCameClosestToTheNames) {
         64);
 }
 
-TEST(ListReaderTest, ShowsControlCharactersAndCutsLongCells) {
-    EXPECT_EQ(texts::Visible("a\0b\tc\x7F"s), "a␀b␉c␡");
-    EXPECT_EQ(texts::Visible("\xC2\x9B" "1m"), "\xEF\xBF\xBD" "1m");
-    EXPECT_EQ(texts::Visible(std::string(41, 'x')), std::string(40, 'x') + "…");
-    EXPECT_EQ(texts::Visible(std::string(40, 'x')), std::string(40, 'x'));
+TEST(ListReaderTest, ShowsInvisibleCharactersByCodePointAndCutsLongCells) {
+    EXPECT_EQ(texts::CellShown("a\0b\tc\x7F"s), "a<U+0000>b<U+0009>c<U+007F>");
+    EXPECT_EQ(texts::CellShown("\xC2\x9B" "1m"), "<U+009B>1m");
+    EXPECT_EQ(texts::CellShown("3000\xC2\xA0 \xE2\x80\x8B\xEF\xBB\xBF　"), "3000<U+00A0> <U+200B><U+FEFF>　");
+    EXPECT_EQ(texts::CellShown(std::string(41, 'x')), std::string(40, 'x') + "…");
+    EXPECT_EQ(texts::CellShown(std::string(40, 'x')), std::string(40, 'x'));
+    EXPECT_EQ(texts::CellShown(std::string(39, 'x') + "羽根"), std::string(39, 'x') + "羽…");
+}
+
+// A list from a system whose decimal mark is the comma writes three
+// thousand with #,##0 as 3.000: the list is looked at whole before its
+// first row, and there a point in a dimension is refused.
+TEST(ListReaderTest, ReadsNumbersAsTheListsSystemWroteThem) {
+    const std::string semicolons = "出力ファイル名;直径 (小);直径（大);ピッチ;羽根長さ\r\n";
+    const std::string tabs = "出力ファイル名\t直径 (小)\t直径（大)\tピッチ\t羽根長さ\r\n";
+    const std::string semicolonWhy = std::string(texts::kSemicolonList);
+    struct Case {
+        const char* what;
+        std::string text;
+        bool decimalComma;
+        std::vector<std::string> refusals;  // of each row, in order
+    };
+    const Case cases[] = {
+        {"a comma list keeps its points", kHeader + "a,114.300,300,200,3000\r\nb,100,300.5,200,711.2\r\n", false,
+         {"", ""}},
+        {"a semicolon list: 3.000 is three thousand there",
+         semicolons + "a;100;300;200;3.000\r\nb;100;300;200;3000\r\n", true,
+         {texts::PointInDecimalCommaList("羽根長さ", "3.000", semicolonWhy), ""}},
+        {"a decimal comma in a later row decides the rows before it",
+         kHeader + "a,100,300,200,3.000\r\nb,\"76,3\",300,200,3000\r\n", true,
+         {texts::PointInDecimalCommaList("羽根長さ", "3.000", texts::DecimalCommaCell(3, "直径 (小)", "76,3")),
+          texts::NotANumber("直径 (小)", "76,3", true, false, true)}},
+        {"tab text with a decimal comma and a point grouping thousands",
+         tabs + "a\t114.3\t300\t200\t3000\r\nb\t100\t300\t200\t1.234,5\r\n", true,
+         {texts::PointInDecimalCommaList("直径 (小)", "114.3", texts::DecimalCommaCell(3, "羽根長さ", "1.234,5")),
+          texts::NotANumber("羽根長さ", "1.234,5", true, false, true)}},
+        {"3,000 alone is no decimal comma: it may group thousands",
+         kHeader + "a,114.3,300,200,3000\r\nb,100,300,200,\"3,000 mm\"\r\n", false,
+         {"", texts::NotANumber("羽根長さ", "3,000 mm", true, false)}},
+        {"a decimal comma in a column other than the dimensions decides nothing",
+         "出力ファイル名,直径 (小),直径（大),ピッチ,羽根長さ,重さ\r\na,114.3,300,200,3000,\"1,5\"\r\n", false, {""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BothWays(c.text, [&](const Read& read) {
+            ASSERT_TRUE(read.opened) << read.problem;
+            std::vector<std::string> refusals;
+            for (const Row& row : read.rows) refusals.push_back(row.refusal);
+            EXPECT_EQ(refusals, c.refusals);
+        });
+        fixtures::StringSource source(c.text, 7);
+        ListReader reader;
+        ASSERT_TRUE(reader.Start(source, "list.csv"));
+        EXPECT_EQ(reader.DecimalComma(), c.decimalComma);
+    }
+}
+
+// Every line of the list is in a row given, a title said or a cell: a quote
+// that swallows rows of the list, or closes badly, refuses its row and says
+// which lines of the file it covers.
+TEST(ListReaderTest, NoRowVanishesIntoAQuotedCell) {
+    const std::string header = "出力ファイル名,直径 (小),直径（大),ピッチ,羽根長さ,備考\r\n";
+    struct Case {
+        const char* what;
+        std::string rows;
+        std::vector<Row> expected;
+    };
+    const Case cases[] = {
+        {"a note's quote opened, closed three rows below",
+         "a,100,300,200,3000,\"注意\r\nb,100,300,200,3000,x\r\nc,100,300,200,3000,\"\r\nd,100,300,200,3000,y\r\n",
+         {{2, {"a", "100", "300", "200", "3000"}, {"注意\r\nb,100,300,200,3000,x\r\nc,100,300,200,3000,"},
+           texts::RowsInQuotedCell(2, 4)},
+          {3, {"d", "100", "300", "200", "3000"}, {"y"}}}},
+        {"rows swallowed by a quote in the name, its last line closing it",
+         "\"a,100,300,200,3000,\r\nb,100,300,200,3000,\"\r\nc,1,2,3,4,\r\n",
+         {{2, {"a,100,300,200,3000,\r\nb,100,300,200,3000,", "", "", "", ""}, {""}, texts::RowsInQuotedCell(2, 3)},
+          {3, {"c", "1", "2", "3", "4"}, {""}}}},
+        {"a note over lines with a few commas is a note",
+         "a,100,300,200,3000,\"一行目, 二\r\n三行目, 四, 五\"\r\nb,1,2,3,4,\r\n",
+         {{2, {"a", "100", "300", "200", "3000"}, {"一行目, 二\r\n三行目, 四, 五"}},
+          {3, {"b", "1", "2", "3", "4"}, {""}}}},
+        {"a closing quote with text after it", "a,100,300,200,3000,\"再\"発行\r\nb,1,2,3,4,\r\n",
+         {{2, {"a", "100", "300", "200", "3000"}, {"再発行"}, texts::TextAfterQuote(2, 2)},
+          {3, {"b", "1", "2", "3", "4"}, {""}}}},
+        {"a quote within text is text, as Excel reads it", "a,100,300,200,3000,注文\"再\"\r\n",
+         {{2, {"a", "100", "300", "200", "3000"}, {"注文\"再\""}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BothWays(header + c.rows, [&](const Read& read) {
+            ASSERT_TRUE(read.opened) << read.problem;
+            EXPECT_EQ(read.rows, c.expected);
+            EXPECT_EQ(read.problem, "");
+        });
+    }
+}
+
+// A text that fails part way, as a list changed while it is read: the row
+// being read when it failed is not given, however much of it came ("30" of
+// "3000"), and the reading stops there.
+TEST(ListReaderTest, StopsWhereItsTextFails) {
+    class FailingAfter final : public TextSource {
+    public:
+        FailingAfter(std::string text, std::size_t failAt) : text_(std::move(text)), failAt_(failAt) {}
+        // The reader reads the list once for its names and numbers, then
+        // again for its rows: the second time, it fails.
+        bool Next(std::string& piece) override {
+            const std::size_t end = restarts_ >= 2 ? failAt_ : text_.size();
+            if (at_ >= end) {
+                failed_ = restarts_ >= 2;
+                return false;
+            }
+            piece = text_.substr(at_, std::min<std::size_t>(4, end - at_));
+            at_ += piece.size();
+            return true;
+        }
+        bool Restart() override {
+            ++restarts_;
+            at_ = 0;
+            return true;
+        }
+        bool Failed() const override { return failed_; }
+        std::string Why() const override { return std::string(texts::kListChanged); }
+
+    private:
+        std::string text_;
+        std::size_t failAt_;
+        std::size_t at_ = 0;
+        int restarts_ = 0;
+        bool failed_ = false;
+    };
+    const std::string text = kHeader + "a,1,2,3,4\r\nb,100,300,200,3000\r\nc,1,2,3,4\r\n";
+    FailingAfter source(text, text.find("00\r\nc"));
+    ListReader reader;
+    ASSERT_TRUE(reader.Start(source, "list.csv")) << reader.Problem();
+    ListRow row;
+    ASSERT_TRUE(reader.Next(row));
+    EXPECT_EQ(row.boxes[static_cast<std::size_t>(Box::FileName)], "a");
+    EXPECT_FALSE(reader.Next(row));
+    EXPECT_EQ(reader.StoppedAt().row, 3u);
+    EXPECT_EQ(reader.StoppedAt().reason, texts::StoppedAtRow(3, texts::kListChanged));
+    EXPECT_EQ(reader.Problem(), texts::StoppedAtRow(3, texts::kListChanged) + " list.csv");
 }
 
 }  // namespace

@@ -3,13 +3,18 @@
 // title rows and quantity column read past, and every row whose cells would
 // make the program guess refused with nothing written for it.
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #endif
 
@@ -153,7 +158,7 @@ TEST_F(ListRunTest, AnExcelOrderListGivesTheSameDrawingsInEveryEncoding) {
         const std::vector<std::string> lines = {
             texts::TemplateLine((dir / "PreData.txt").string()),
             "1–2行目: 列の名前の行ではないので読み飛ばしました",
-            "4行目: 羽根長さ「3,000」は数値として読めません。桁区切り（,）を使わない書式で保存してください。",
+            "4行目: " + texts::NotANumber("羽根長さ", "3,000", true, false),
             "5行目: 書きました " + Out() + "羽根B.dxf",
             "6行目: 羽根長さ「1.5E+3」は数値として読めません。指数（E）を使わない書式で保存してください（列の幅が狭いと指数になります）。",
             "7行目: 書きました " + Out() + "羽根D.dxf",
@@ -186,13 +191,16 @@ TEST_F(ListRunTest, NoFileIsTouchedThatARowDidNotName) {
     EXPECT_EQ(output.errors, std::vector<std::string>{texts::NulInRow(3) + " " + Out() + "list.csv"});
     EXPECT_EQ(FilesInList(), (std::vector<std::string>{"README", "a.dxf", "list.csv", "list_結果.csv"}));
     EXPECT_EQ(ReadBytes(dir / "list" / "README"), "the shop's own file");
+    // The row it stopped at is in the results list too.
+    const std::string results = ReadBytes(dir / "list" / PathFromUtf8("list_結果.csv"));
+    EXPECT_NE(results.find("\r\n3,,,,,," + texts::NulInRow(3) + "\r\n"), std::string::npos) << results;
 
     // A stray opening quote: the two rows are never one drawing.
     fs::remove(dir / "list" / "a.dxf");
     EXPECT_EQ(RunList(header + "\"U1,100,300,200,3000\r\nU2\",100,300,200,3000\r\nU3,100,300,200,3000\r\n"), kSomeRowFailed);
     ASSERT_EQ(output.lines.size(), 5u);
     EXPECT_EQ(output.lines[1],
-              "2行目: 出力ファイル名「U1,100,300,200,3000␍␊U2」に改行があります。引用符（\"）が閉じていないと、次の行までが一つの欄になります。");
+              "2行目: 出力ファイル名「U1,100,300,200,3000<U+000D><U+000A>U2」に改行があります。引用符（\"）が閉じていないと、次の行までが一つの欄になります。");
     EXPECT_EQ(output.lines[2], "3行目: 書きました " + Out() + "U3.dxf");
     EXPECT_EQ(FilesInList(), (std::vector<std::string>{"README", "U3.dxf", "list.csv", "list_結果.csv"}));
 
@@ -200,6 +208,106 @@ TEST_F(ListRunTest, NoFileIsTouchedThatARowDidNotName) {
     EXPECT_EQ(RunList(header + "x,100,300,200,3,000\r\n"), kSomeRowFailed);
     EXPECT_EQ(output.lines.at(1), "2行目: " + texts::NotLiningUp(6, "000"));
     EXPECT_FALSE(fs::exists(dir / "list" / "x.dxf"));
+}
+
+// A list from a decimal-comma system: #,##0 wrote three thousand as 3.000,
+// which is never drawn as 3 mm.
+TEST_F(ListRunTest, ADecimalCommaListNeverGivesAPointItsOwnMeaning) {
+    const std::string why(texts::kSemicolonList);
+    EXPECT_EQ(RunList("出力ファイル名;直径 (小);直径（大);ピッチ;羽根長さ;数量\r\n"
+                      "A;100;300;200;3.000;2\r\nB;100;300;200;3000;4\r\n"),
+              kSomeRowFailed);
+    EXPECT_EQ(output.lines.at(1), "2行目: " + texts::PointInDecimalCommaList("羽根長さ", "3.000", why));
+    EXPECT_EQ(output.lines.at(2), "3行目: 書きました " + Out() + "B.dxf");
+    EXPECT_EQ(FilesInList(), (std::vector<std::string>{"B.dxf", "list.csv", "list_結果.csv"}));
+    const std::string results = ReadBytes(dir / "list" / PathFromUtf8("list_結果.csv"));
+    EXPECT_NE(results.find("3,B," + Out() + "B.dxf,118.544706105728,318.544706105728,16,書きました,4\r\n"),
+              std::string::npos)
+        << results;
+}
+
+// Standing for the console, rewrites the list once a row's line is printed,
+// as a user saving it from Excel while the run reads it would.
+class ChangingOutput final : public Output {
+public:
+    explicit ChangingOutput(std::function<void()> change) : change_(std::move(change)) {}
+    void Line(std::string_view text) override {
+        lines.emplace_back(text);
+        if (text.starts_with("2行目") && change_) std::exchange(change_, nullptr)();
+    }
+    void Error(std::string_view text) override { errors.emplace_back(text); }
+    std::vector<std::string> lines;
+    std::vector<std::string> errors;
+
+private:
+    std::function<void()> change_;
+};
+
+#ifdef _WIN32
+// The list open in Excel: its own handle, reading and writing, which lets
+// others read it but not write it.
+class HeldAsExcelHoldsIt {
+public:
+    explicit HeldAsExcelHoldsIt(const fs::path& path)
+        : handle_(CreateFileW(path.wstring().c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+    ~HeldAsExcelHoldsIt() {
+        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+    }
+    bool Held() const { return handle_ != INVALID_HANDLE_VALUE; }
+    // Cuts the list at size, through Excel's handle.
+    bool CutAt(std::uint64_t size) {
+        LARGE_INTEGER at{};
+        at.QuadPart = static_cast<LONGLONG>(size);
+        return SetFilePointerEx(handle_, at, nullptr, FILE_BEGIN) && SetEndOfFile(handle_);
+    }
+
+private:
+    HANDLE handle_;
+};
+#endif
+
+// The list is read as it was when the run began: cut while the run reads
+// it (here once its first row is drawn), the run stops where the change
+// shows, draws nothing of the changed part, says so (status 2) and puts the
+// row it stopped at in the results list. On Windows the list stays open in
+// Excel meanwhile, which neither refuses the run nor is refused by it.
+TEST_F(ListRunTest, AListChangedWhileItIsReadStopsTheRunWhereItChanged) {
+    // Rows of 1 000 bytes, a long note each, so that the first block of the
+    // list (64 KiB) ends within row 66.
+    const std::string header = "出力ファイル名,直径 (小),直径（大),ピッチ,羽根長さ,備考\r\n";
+    std::string list = header;
+    std::size_t straddling = 0;  // the row that the first block ends in
+    for (std::size_t row = 2; row <= 120; ++row) {
+        std::string line = "p";
+        line.append(texts::Number(row)).append(",100,300,200,3000,");
+        line.resize(998, 'n');
+        line.append("\r\n");
+        list += line;
+        if (straddling == 0 && list.size() > 64 * 1024) straddling = row;
+    }
+    const fs::path path = dir / "list" / "list.csv";
+    WriteBytes(path, list);
+    // "3000" of a row after the first block cut to "30".
+    const std::uint64_t cut = list.find("3000", 70 * 1000) + 2;
+#ifdef _WIN32
+    HeldAsExcelHoldsIt excel(path);
+    ASSERT_TRUE(excel.Held());
+    ChangingOutput out([&] { ASSERT_TRUE(excel.CutAt(cut)); });
+#else
+    ChangingOutput out([&] { fs::resize_file(path, cut); });
+#endif
+    EXPECT_EQ(batch::Run({path.string()}, out), kCannotRun);
+    const std::string stopped = texts::StoppedAtRow(straddling, texts::kListChanged);
+    EXPECT_EQ(out.errors, std::vector<std::string>{stopped + " " + path.string()});
+    // Every row of the first block drawn, none after it.
+    for (std::size_t row = 2; row <= 120; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(fs::exists(dir / "list" / ("p" + texts::Number(row) + ".dxf")), row < straddling);
+    }
+    const std::string results = ReadBytes(dir / "list" / PathFromUtf8("list_結果.csv"));
+    EXPECT_NE(results.find("\r\n" + texts::Number(straddling) + ",,,,,," + stopped + ",\r\n"), std::string::npos)
+        << results.substr(results.size() - 400);
 }
 
 TEST_F(ListRunTest, AListThatIsNoOrdinaryFileIsRefusedAtOnce) {

@@ -11,6 +11,7 @@
 #include "batch/batch.h"
 #include "batch/batch_texts.h"
 #include "batch/console.h"
+#include "batch/list_texts.h"
 #include "batch/results_list.h"
 #include "batch_test_support.h"
 #include "convert.h"
@@ -156,7 +157,8 @@ TEST_F(RunTest, ListsOfEveryKind) {
          "d,100,300,200,3000,\n",
          kSomeRowFailed,
          {"2行目: 書きました {out}a,b.dxf",
-          "5行目: 直径 (小)「1,5」は数値として読めません。桁区切り（,）を使わない書式で保存してください。",
+          // A decimal comma: the list comes from a decimal-comma system.
+          "5行目: 直径 (小)「1,5」は数値として読めません。小数点にはピリオド（.）を使い、桁区切りを使わない書式で保存してください。",
           "6行目: 書きました {out}d.dxf", "図面 2 枚を書きました。失敗した行: 1"},
          {},
          {{"a,b.dxf", {"a,b", "100", "300", "200", "3000"}}, {"d.dxf", {"d", "100", "300", "200", "3000"}}}},
@@ -194,7 +196,7 @@ TEST_F(RunTest, ListsOfEveryKind) {
         {"a quote left open fails its row and ends the list",
          kHeader + "a,100,300,200,3000\r\n\"b,100,300,200,3000\r\nc,1,2,3,4\r\n",
          kSomeRowFailed,
-         {"2行目: 書きました {out}a.dxf", "3行目: " + std::string(texts::kUnclosedQuote),
+         {"2行目: 書きました {out}a.dxf", "3行目: " + texts::UnclosedQuote(3, 4),
           "図面 1 枚を書きました。失敗した行: 1"},
          {},
          {{"a.dxf", {"a", "100", "300", "200", "3000"}}}},
@@ -440,9 +442,9 @@ TEST_F(RunTest, ControlCharactersInANameWriteNothingAndAreShownNotSent) {
     const std::string refused = " " + std::string(reasons::kControlCharacter);
     EXPECT_EQ(output.lines,
               Expand({TemplateLine(dir / "PreData.txt"),
-                      "2行目: 出力ファイルに書き込めません。 {out}tab^Ihere.dxf" + refused,
-                      "3行目: 出力ファイルに書き込めません。 {out}red^[[31m.dxf" + refused,
-                      "4行目: 出力ファイルに書き込めません。 {out}del^?.dxf" + refused,
+                      "2行目: 出力ファイルに書き込めません。 {out}tab<U+0009>here.dxf" + refused,
+                      "3行目: 出力ファイルに書き込めません。 {out}red<U+001B>[31m.dxf" + refused,
+                      "4行目: 出力ファイルに書き込めません。 {out}del<U+007F>.dxf" + refused,
                       // A C1 control is no control character of a name.
                       "5行目: ピッチを入力してください。", "図面 0 枚を書きました。失敗した行: 4",
                       texts::ResultsLine(Out() + "list_結果.csv")}));
@@ -450,14 +452,19 @@ TEST_F(RunTest, ControlCharactersInANameWriteNothingAndAreShownNotSent) {
     EXPECT_EQ(FilesIn(dir / "list"), (std::vector<std::string>{"README", "list.csv", "list_結果.csv"}));
 }
 
-TEST(VisibleTest, ControlCharactersInCaretFormOthersAsTheyAre) {
-    EXPECT_EQ(Visible(std::string("a\0b", 3)), "a^@b");
-    EXPECT_EQ(Visible("\t\n\r\x1b\x7f"), "^I^J^M^[^?");
-    EXPECT_EQ(Visible("a\nb\tc", "\n"), "a\nb^Ic");
+TEST(VisibleTest, ControlCharactersByTheirCodePointsOthersAsTheyAre) {
+    EXPECT_EQ(Visible(std::string("a\0b", 3)), "a<U+0000>b");
+    EXPECT_EQ(Visible("\t\n\r\x1b\x7f"), "<U+0009><U+000A><U+000D><U+001B><U+007F>");
+    EXPECT_EQ(Visible("a\nb\tc", "\n"), "a\nb<U+0009>c");
     // C1 controls in UTF-8; the characters around them, Japanese among
     // them, as they are.
     EXPECT_EQ(Visible("羽根\xC2\x9B" "2J\xC2\x85"), "羽根<U+009B>2J<U+0085>");
     EXPECT_EQ(Visible("\xC2\xA0直径"), "\xC2\xA0直径");
+    // With blanks too, as a cell is quoted in a message: what shows as
+    // nothing or as a plain space; the ideographic space is seen.
+    EXPECT_EQ(Visible("3000\xC2\xA0\xE2\x80\x8B　\x1b", {}, true), "3000<U+00A0><U+200B>　<U+001B>");
+    // A byte of no character stays as it is.
+    EXPECT_EQ(Visible("a\xFF" "b"), "a\xFF" "b");
 }
 
 TEST(CsvFieldTest, ExcelReadsBackTheTextAndRunsNoFormula) {
@@ -480,7 +487,7 @@ TEST(CsvFieldTest, ExcelReadsBackTheTextAndRunsNoFormula) {
         {"-12.5", "-12.5"},
         {"+3", "+3"},
         {"直径（大)", "直径（大)"},
-        {std::string("a\0b", 3), "a^@b"},
+        {std::string("a\0b", 3), "a<U+0000>b"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
