@@ -227,7 +227,7 @@ inline bool WaitForSubfolders(Velmoric& window) {
 // Opens the window as the program does: created, shown, active; the folder
 // list reads subfolders through folders (the file system's when empty).
 // Returns once the window has been drawn, whether or not they have come.
-inline std::unique_ptr<Velmoric> OpenWindowReading(std::shared_ptr<const SubfolderReader> folders,
+inline std::unique_ptr<Velmoric> OpenWindowReading(std::shared_ptr<const facts::SubfolderReader> folders,
                                                    DriveSource drives = TestDrives) {
     auto window = std::make_unique<Velmoric>(std::move(drives), GetModuleHandleW(nullptr), std::move(folders));
     ShowWindow(window->Handle(), SW_SHOWNORMAL);
