@@ -86,6 +86,12 @@ public:
         return changed_.wait_for(held, std::chrono::seconds(30), [&] { return waiting_ >= count; });
     }
 
+    // Waits (at most 30 seconds) until no held read waits any more.
+    bool WaitUntilNoneWaits() const {
+        std::unique_lock<std::mutex> held(lock_);
+        return changed_.wait_for(held, std::chrono::seconds(30), [&] { return waiting_ == 0; });
+    }
+
 private:
     bool IsHeld(const std::string& folder) const {
         return all_ || std::find(held_.begin(), held_.end(), folder) != held_.end();

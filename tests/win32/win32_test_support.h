@@ -13,10 +13,20 @@
 #include <string_view>
 #include <vector>
 
+#include "path.h"
+#include "utf16.h"
 #include "win32/velmoric_window.h"
 #include "win32/message_box.h"
 
 namespace velmoric::win32::testing {
+
+// The root and each folder down to folder, as the folder list's chain holds
+// them.
+inline std::vector<std::wstring> ChainOf(const std::wstring& folder) {
+    std::vector<std::wstring> chain;
+    for (const std::string& step : FolderChain(WideToUtf8(folder))) chain.push_back(Utf8ToWide(step));
+    return chain;
+}
 
 // Lets the window answer everything queued for it, as the program's loop
 // does (Tab, Enter and Esc through the dialog manager).
