@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "file.h"
+#include "path_win32.h"
 #include "utf16.h"
 
 namespace velmoric {

@@ -57,4 +57,39 @@ std::string ExtendedLengthPath(std::string_view fullPath) {
     return drive ? "\\\\?\\" + path : "\\\\?\\UNC\\" + path.substr(2);
 }
 
+std::size_t RootLength(std::string_view fullPath, char separator) {
+    if (separator == '/') return fullPath.starts_with('/') ? 1 : 0;
+    const auto isSeparator = [separator](char c) { return c == separator || c == '/'; };
+    if (fullPath.size() >= 2 && fullPath[1] == ':') return fullPath.size() >= 3 && isSeparator(fullPath[2]) ? 3 : 2;
+    // "\\server\share\": up to and with the separator after the share.
+    if (fullPath.size() < 3 || !isSeparator(fullPath[0]) || !isSeparator(fullPath[1])) return 0;
+    std::size_t end = 2;
+    for (int part = 0; part < 2; ++part) {
+        while (end < fullPath.size() && !isSeparator(fullPath[end])) ++end;
+        if (end == fullPath.size()) return end;
+        ++end;
+    }
+    return end;
+}
+
+std::vector<std::string> FolderChain(std::string_view fullFolder, char separator) {
+    std::vector<std::string> chain;
+    const std::size_t root = RootLength(fullFolder, separator);
+    if (root == 0) return chain;
+    chain.emplace_back(fullFolder.substr(0, root));
+    for (std::size_t end = root; end <= fullFolder.size(); ++end) {
+        if (end == fullFolder.size() || fullFolder[end] == separator) {
+            if (end > root && fullFolder[end - 1] != separator) chain.emplace_back(fullFolder.substr(0, end));
+        }
+    }
+    return chain;
+}
+
+std::string JoinFolderPath(std::string_view folder, std::string_view name, char separator) {
+    std::string joined(folder);
+    if (!joined.empty() && joined.back() != separator) joined += separator;
+    joined += name;
+    return joined;
+}
+
 }  // namespace velmoric

@@ -4,9 +4,11 @@
 // everywhere in the program but at the system's calls.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velmoric {
 
@@ -43,13 +45,18 @@ NativePath FolderOf(const NativePath& path);
 // text, so the same on every system.
 std::string ExtendedLengthPath(std::string_view fullPath);
 
-#ifdef _WIN32
-// The system's full form of a path (GetFullPathNameW), relative ones from
-// the working folder; empty where the system cannot make one.
-std::wstring FullPath(const std::wstring& path);
-// FullPath in the extended-length form, or the path as it is where it has
-// no full form.
-std::wstring ExtendedFullPath(const std::wstring& path);
-#endif
+// The length of the root of a full path with the given separator: 1 for
+// "/" on POSIX; on Windows ("\\") 3 for "C:\work", 2 for "C:", and the
+// "\\server\share\" part of a network path. 0 for a path with no root.
+// Plain text, so the same on every system.
+std::size_t RootLength(std::string_view fullPath, char separator = kPathSeparator);
+
+// The root of a full folder path and each folder below it down to the folder
+// itself: "/", "/home", "/home/job" for "/home/job". Empty for a path with no
+// root.
+std::vector<std::string> FolderChain(std::string_view fullFolder, char separator = kPathSeparator);
+
+// folder + separator + name, with one separator between them.
+std::string JoinFolderPath(std::string_view folder, std::string_view name, char separator = kPathSeparator);
 
 }  // namespace velmoric

@@ -1,4 +1,6 @@
 // Paths that need Windows to say them: the full form of a path.
+#include "path_win32.h"
+
 #include <windows.h>
 
 #include "path.h"

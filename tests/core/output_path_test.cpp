@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,41 @@ TEST(Paths, FolderOfAPath) {
         SCOPED_TRACE(c.path);
         EXPECT_EQ(FolderOf(native(c.path)), native(c.folder));
     }
+}
+
+// The folder list's chain: the root of a full folder path, then each folder
+// below it, on both systems' forms (plain text, so tested everywhere).
+TEST(Paths, TheChainOfAFolderFromItsRoot) {
+    const struct {
+        const char* folder;
+        char separator;
+        std::size_t root;
+        std::vector<std::string> chain;
+    } cases[] = {
+        {"/", '/', 1, {"/"}},
+        {"/home/job", '/', 1, {"/", "/home", "/home/job"}},
+        {"/home//job", '/', 1, {"/", "/home", "/home//job"}},
+        {"home/job", '/', 0, {}},
+        {"", '/', 0, {}},
+        {"C:\\", '\\', 3, {"C:\\"}},
+        {"C:\\作業\\図面", '\\', 3, {"C:\\", "C:\\作業", "C:\\作業\\図面"}},
+        {"C:", '\\', 2, {"C:"}},
+        {"\\\\server\\share", '\\', 14, {"\\\\server\\share"}},
+        {"\\\\server\\share\\", '\\', 15, {"\\\\server\\share\\"}},
+        {"\\\\server\\share\\jobs\\2024", '\\', 15,
+         {"\\\\server\\share\\", "\\\\server\\share\\jobs", "\\\\server\\share\\jobs\\2024"}},
+        {"\\\\server", '\\', 8, {"\\\\server"}},
+        {"work\\jobs", '\\', 0, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        EXPECT_EQ(RootLength(c.folder, c.separator), c.root);
+        EXPECT_EQ(FolderChain(c.folder, c.separator), c.chain);
+    }
+    EXPECT_EQ(JoinFolderPath("/", "home", '/'), "/home");
+    EXPECT_EQ(JoinFolderPath("/home", "job", '/'), "/home/job");
+    EXPECT_EQ(JoinFolderPath("C:\\", "作業", '\\'), "C:\\作業");
+    EXPECT_EQ(JoinFolderPath("C:\\作業", "図面", '\\'), "C:\\作業\\図面");
 }
 
 TEST(Paths, Utf8AndBackAndTheAbsoluteForm) {

@@ -1,5 +1,7 @@
-// The folder list: what it shows, how Path reads and is written, and which
-// gestures open an entry and which only highlight one.
+// The folder list: what it shows, in the desktop's collation, how Path reads
+// and is written, and which gestures open an entry and which only highlight
+// one. Which folders are hidden, links, and the reads are the model's
+// (tests/facts/folder_model_test.cpp).
 #include <QCollator>
 #include <QFile>
 #include <QImage>
@@ -29,7 +31,6 @@ private slots:
     void showsChainThenSortedSubfolders();
     void manySubfoldersInOrderWhicheverRowIsReadFirst_data();
     void manySubfoldersInOrderWhicheverRowIsReadFirst();
-    void listsWhatQDirLists();
     void folderIconsAreTheStyles();
     void folderIconsFollowAStyleOfItsOwn();
     void pathForms_data();
@@ -162,31 +163,6 @@ void FolderListTest::manySubfoldersInOrderWhicheverRowIsReadFirst() {
         QCoreApplication::processEvents();
     }
     QCOMPARE(ShownSubfolders(), names);
-}
-
-// Links to folders count as folders, links to anything else and hidden
-// entries do not: the entries that QDir lists.
-void FolderListTest::listsWhatQDirLists() {
-#ifdef Q_OS_WIN
-    QSKIP("links are made differently on Windows");
-#else
-    const QString links = Jobs(QStringLiteral("links"));
-    QVERIFY(MakeFolders(links, {QStringLiteral("real"), QStringLiteral(".hidden")}));
-    QFile file(links + QStringLiteral("/file.txt"));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.close();
-    QVERIFY(QFile::link(links + QStringLiteral("/real"), links + QStringLiteral("/to folder")));
-    QVERIFY(QFile::link(links + QStringLiteral("/file.txt"), links + QStringLiteral("/to file")));
-    QVERIFY(QFile::link(links + QStringLiteral("/gone"), links + QStringLiteral("/broken")));
-    QVERIFY(QFile::link(links + QStringLiteral("/real"), links + QStringLiteral("/.hidden link")));
-
-    QVERIFY(OpenAndList(*list_, links));
-    const QStringList expected = {QStringLiteral("real"), QStringLiteral("to folder")};
-    QCOMPARE(ShownSubfolders(), expected);
-    QStringList byQDir = QDir(links).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    byQDir.sort();
-    QCOMPARE(byQDir, expected);
-#endif
 }
 
 void FolderListTest::folderIconsAreTheStyles() {

@@ -1,8 +1,10 @@
-// Folders whose subfolders take long to read, as on a slow share: a reader
-// that holds each read of a chosen folder until the test lets it go stands
-// in for the file system's. The window shows and answers before the list is
-// full, the subfolders come in where the chain already stands, and a read
-// overtaken by another folder is never shown.
+// Folders whose subfolders take long to read, as on a slow share: the
+// reader that holds each read of a chosen folder until the test lets it go
+// (tests/facts/held_reader.h) stands in for the file system's. What the
+// list's model does with such reads is tested in tests/facts; here, what the
+// Qt window draws and sends meanwhile: it shows and answers before the list
+// is full, the subfolders come in where the chain already stands, and
+// another folder or drive chosen drops the read.
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -11,83 +13,27 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 
+#include "held_reader.h"
 #include "qt/folder_list.h"
 #include "qt/velmoric_window.h"
 #include "qt_test_support.h"
 
 using velmoric::qt::FolderList;
-using velmoric::qt::SubfolderReader;
+using velmoric::facts::testing::HeldReader;
 using velmoric::qt::Velmoric;
 using namespace velmoric::qt::testing;
 
 namespace {
 
-// Reads as the file system does, but a read of a held folder waits until it
-// is let go, and gives its subfolders even if it was told to stop meanwhile,
-// as a share that answers late would.
-class HeldReader {
-public:
-    void Hold(const QString& folder) {
-        const std::lock_guard lock(state_->mutex);
-        state_->held << Canonical(folder);
-    }
-    void LetGo() {
-        {
-            const std::lock_guard lock(state_->mutex);
-            state_->held.clear();
-        }
-        state_->changed.notify_all();
-    }
-    // How many held reads are waiting now.
-    int Waiting() const {
-        const std::lock_guard lock(state_->mutex);
-        return state_->waiting;
-    }
-    // The held reads that had been told to stop by the time they were let go.
-    QStringList Stopped() const {
-        const std::lock_guard lock(state_->mutex);
-        return state_->stopped;
-    }
+QString Canonical(const QString& folder) { return QFileInfo(folder).canonicalFilePath(); }
 
-    SubfolderReader Reader() const {
-        return [state = state_](const QString& folder, const std::atomic<bool>& cancelled) {
-            std::unique_lock lock(state->mutex);
-            if (state->held.contains(folder)) {
-                ++state->waiting;
-                // Let go at the latest after a while, so that a window that
-                // waited for its list would fail the test, not hang it.
-                state->changed.wait_for(lock, std::chrono::seconds(20), [&] { return !state->held.contains(folder); });
-                --state->waiting;
-                if (cancelled.load()) state->stopped << folder;
-            }
-            lock.unlock();
-            const std::atomic<bool> never{false};
-            return velmoric::qt::ReadSubfolderNames(folder, never);
-        };
-    }
-
-    static QString Canonical(const QString& folder) { return QFileInfo(folder).canonicalFilePath(); }
-
-private:
-    struct State {
-        mutable std::mutex mutex;
-        std::condition_variable changed;
-        QStringList held;
-        QStringList stopped;
-        int waiting = 0;
-    };
-    std::shared_ptr<State> state_ = std::make_shared<State>();
-};
+std::string Utf8(const QString& text) { return text.toStdString(); }
 
 // The names the list shows for the chain from the root to folder.
 QStringList Chain(const QString& folder) {
-    QStringList chain = HeldReader::Canonical(folder).split(u'/', Qt::SkipEmptyParts);
+    QStringList chain = Canonical(folder).split(u'/', Qt::SkipEmptyParts);
     chain.prepend(QStringLiteral("/"));
     return chain;
 }
@@ -110,7 +56,7 @@ private:
     QString Path(const QString& below) const { return folder_->path() + u'/' + below; }
 
     std::unique_ptr<QTemporaryDir> folder_;
-    HeldReader reader_;
+    std::shared_ptr<HeldReader> reader_;
 };
 
 // jobs/ holds the template and three subfolders; slow/ and fast/ hold
@@ -121,13 +67,13 @@ void SlowListingTest::init() {
     QVERIFY(MakeFolders(folder_->path(), {QStringLiteral("jobs/c"), QStringLiteral("jobs/a"), QStringLiteral("jobs/b"),
                                           QStringLiteral("slow/old"), QStringLiteral("fast/new")}));
     QVERIFY(QFile::copy(QStringLiteral(VELMORIC_SAMPLE_TEMPLATE), Path(QStringLiteral("jobs/PreData.txt"))));
-    reader_ = HeldReader();
+    reader_ = std::make_shared<HeldReader>();
 }
 
 void SlowListingTest::cleanup() {
     // No read may outlast the test's folders.
-    reader_.LetGo();
-    QTRY_COMPARE(reader_.Waiting(), 0);
+    reader_->LetGo();
+    QTRY_COMPARE(reader_->Waiting(), std::size_t{0});
     folder_.reset();
 }
 
@@ -135,16 +81,16 @@ void SlowListingTest::windowShowsAndConvertsBeforeTheListIsFull() {
     const QString jobs = Path(QStringLiteral("jobs"));
     WorkingFolder working(jobs);
     MessageRecorder messages;
-    reader_.Hold(jobs);
+    reader_->Hold(Utf8(jobs));
 
     const QString root = folder_->path();
-    Velmoric window([root] { return QStringList{root}; }, reader_.Reader());
+    Velmoric window([root] { return QStringList{root}; }, reader_);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     auto* folders = window.findChild<FolderList*>(QStringLiteral("Dir1"));
 
     // Shown with the chain alone while the read waits.
-    QTRY_COMPARE(reader_.Waiting(), 1);
+    QTRY_COMPARE(reader_->Waiting(), std::size_t{1});
     QVERIFY(folders->Listing());
     QCOMPARE(ShownEntries(*folders), Chain(jobs));
     QCOMPARE(folders->currentIndex().data().toString(), QStringLiteral("jobs"));
@@ -161,7 +107,7 @@ void SlowListingTest::windowShowsAndConvertsBeforeTheListIsFull() {
     QVERIFY(folders->Listing());
 
     // Then the subfolders, in order.
-    reader_.LetGo();
+    reader_->LetGo();
     QVERIFY(WaitForSubfolders(*folders));
     const QStringList subfolders = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
     QCOMPARE(ShownEntries(*folders), Chain(jobs) + subfolders);
@@ -176,11 +122,11 @@ void SlowListingTest::subfoldersComeInWhereTheChainStands() {
     QVERIFY(QDir().mkpath(deep));
     QVERIFY(MakeFolders(deep, {QStringLiteral("x"), QStringLiteral("y")}));
 
-    FolderList list(nullptr, reader_.Reader());
+    FolderList list(nullptr, reader_);
     list.resize(185, 230);
     list.show();
     QVERIFY(QTest::qWaitForWindowExposed(&list));
-    reader_.Hold(deep);
+    reader_->Hold(Utf8(deep));
     QSignalSpy listed(&list, &FolderList::Listed);
     QVERIFY(list.SetPath(deep));
     QVERIFY(list.Listing());
@@ -192,7 +138,7 @@ void SlowListingTest::subfoldersComeInWhereTheChainStands() {
     QVERIFY(scrolled > 0);
     const QString before = list.Path();
 
-    reader_.LetGo();
+    reader_->LetGo();
     QVERIFY(WaitForSubfolders(list));
     QCOMPARE(listed.count(), 1);
     QCOMPARE(ShownEntries(list).mid(ShownEntries(list).size() - 3),
@@ -215,13 +161,13 @@ void SlowListingTest::changingFolderMidReadDropsTheOldRead() {
     const QString slow = Path(QStringLiteral("slow"));
     const QString fast = Path(QStringLiteral("fast"));
     WorkingFolder working(slow);
-    reader_.Hold(slow);
-    Velmoric window([slow, fast] { return QStringList{slow, fast}; }, reader_.Reader());
+    reader_->Hold(Utf8(slow));
+    Velmoric window([slow, fast] { return QStringList{slow, fast}; }, reader_);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     auto* folders = window.findChild<FolderList*>(QStringLiteral("Dir1"));
     QSignalSpy listed(folders, &FolderList::Listed);
-    QTRY_COMPARE(reader_.Waiting(), 1);
+    QTRY_COMPARE(reader_->Waiting(), std::size_t{1});
 
     if (how == QStringLiteral("open")) {
         QVERIFY(folders->SetPath(fast));
@@ -235,9 +181,9 @@ void SlowListingTest::changingFolderMidReadDropsTheOldRead() {
     QCOMPARE(ShownEntries(*folders), shown);
 
     // The old read ends late; the list stays with the new folder.
-    reader_.LetGo();
-    QTRY_COMPARE(reader_.Waiting(), 0);
-    QCOMPARE(reader_.Stopped(), QStringList{HeldReader::Canonical(slow)});
+    reader_->LetGo();
+    QTRY_COMPARE(reader_->Waiting(), std::size_t{0});
+    QCOMPARE(reader_->Stopped(), std::vector<std::string>{Utf8(Canonical(slow))});
     QTest::qWait(100);
     QCOMPARE(ShownEntries(*folders), shown);
     QCOMPARE(listed.count(), 1);

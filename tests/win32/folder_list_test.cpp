@@ -1,14 +1,16 @@
-// The folder list: Explorer's order, hidden folders, the chain and its
-// indent, opening by double-click and Enter against highlighting by single
-// click, arrow keys and typed letters, the writable Path, each row's text, a
-// folder of 10,000, and subfolders read on a thread of their own: the window
-// answers while a slow folder is read, and a read that is no longer wanted
-// is dropped.
-#include <condition_variable>
-#include <mutex>
+// The Win32 folder list: the chain and its indent as the list box draws and
+// gives them, opening by double-click and Enter against highlighting by
+// single click, arrow keys and typed letters, the writable Path, each row's
+// text, a folder of 10,000 in Explorer's order, and what the window does
+// while subfolders are read on a thread of their own: it shows and answers,
+// a read that is no longer wanted adds no row, and closing waits for none.
+// Which folders are hidden, the order, the rows' texts and depths, and the
+// reads themselves are the model's (tests/facts/folder_model_test.cpp, run
+// under Wine too).
 #include <tuple>
 
 #include "accessibility_client.h"
+#include "held_reader.h"
 #include "list_rows.h"
 #include "win32/paths.h"
 #include "utf16.h"
@@ -39,6 +41,16 @@ protected:
         SendMessageW(list.Handle(), LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
         return MAKELPARAM(item.left + 40, (item.top + item.bottom) / 2);
     }
+    // Lets window answer until done() holds; false after half a minute.
+    template <typename Done>
+    static bool PumpUntil(HWND window, Done done) {
+        for (int waited = 0; !done(); waited += 5) {
+            if (waited >= 30000) return false;
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+            Pump(window);
+        }
+        return true;
+    }
     static void Click(HWND window, const FolderList& list, int row) {
         PostMessageW(list.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, PointOf(list, row));
         PostMessageW(list.Handle(), WM_LBUTTONUP, 0, PointOf(list, row));
@@ -51,30 +63,6 @@ protected:
         Pump(window);
     }
 };
-
-TEST_F(FolderListTest, SubfoldersComeInExplorersOrderWithoutHiddenOrSystemOnes) {
-    work.Make({L"10", L"9", L"100", L"b", L"A", L"c2", L"c10", L"図面", L"隠し", L"system", L".git"});
-    work.Write(L"file.txt", "not a folder");
-    ASSERT_TRUE(SetFileAttributesW((work / L"隠し").c_str(), FILE_ATTRIBUTE_HIDDEN));
-    ASSERT_TRUE(SetFileAttributesW((work / L"system").c_str(), FILE_ATTRIBUTE_SYSTEM));
-    const auto window = OpenWindow();
-    FolderList& dir1 = window->Dir1();
-    ASSERT_TRUE(dir1.SetPath(work.Path()));
-    const std::vector<std::wstring> entries = Entries(dir1);
-    const std::size_t chain = ChainOf(dir1.Path()).size();
-    ASSERT_GE(entries.size(), chain);
-    const std::vector<std::wstring> listed(entries.begin() + static_cast<std::ptrdiff_t>(chain), entries.end());
-    std::vector<std::wstring> expected = {L"9", L"10", L"100", L"A", L"b", L"c2", L"c10", L"図面"};
-    // Wine takes a leading dot for the hidden attribute; Windows does not.
-    if (!(GetFileAttributesW((work / L".git").c_str()) & FILE_ATTRIBUTE_HIDDEN)) {
-        expected.insert(expected.begin(), L".git");
-    }
-    EXPECT_EQ(listed, expected);
-    // What cannot be listed is refused, and the list stays where it was.
-    EXPECT_FALSE(dir1.SetPath(work / L"missing"));
-    EXPECT_FALSE(dir1.SetPath(work / L"file.txt"));
-    EXPECT_EQ(dir1.Path(), work.Path());
-}
 
 TEST_F(FolderListTest, ShowsTheChainFromTheRootIndentedThenTheSubfolders) {
     work.Make({L"作業\\図面\\2", L"作業\\図面\\1"});
@@ -358,66 +346,16 @@ TEST_F(TypeAheadTest, ATypedLetterAnnouncesTheRowAsAnArrowKeyDoes) {
     EXPECT_EQ(byLetter, byArrow);
 }
 
-// Reads the file system's subfolders, but holds each read until the test
-// lets it go: a folder on a slow share.
-class HeldReader final : public SubfolderReader {
-public:
-    bool CanRead(const std::wstring& folder) const override { return FileSystemSubfolders()->CanRead(folder); }
+using facts::testing::HeldReader;
 
-    std::optional<std::vector<std::wstring>> Read(const std::wstring& folder, std::stop_token stop) const override {
-        std::unique_lock<std::mutex> held(lock_);
-        started_.push_back(folder);
-        changed_.notify_all();
-        // Held until let go, whether or not the list still wants it: a
-        // stale answer must be dropped by the list.
-        changed_.wait(held, [this] { return released_; });
-        if (stop.stop_requested()) stopped_.push_back(folder);
-        held.unlock();
-        return FileSystemSubfolders()->Read(folder, {});
-    }
-
-    void Release() {
-        const std::lock_guard<std::mutex> held(lock_);
-        released_ = true;
-        changed_.notify_all();
-    }
-    // Lets window answer until count reads have started.
-    bool WaitForStarts(std::size_t count, HWND window) const {
-        for (int waited = 0; waited < 30000; waited += 5) {
-            {
-                const std::lock_guard<std::mutex> held(lock_);
-                if (started_.size() >= count) return true;
-            }
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-            Pump(window);
-        }
-        return false;
-    }
-    // The folders whose reads have started, and of those the ones that the
-    // list no longer wanted when they were let go, each in sorted order (the
-    // threads run in any order).
-    std::vector<std::wstring> Started() const { return Sorted(started_); }
-    std::vector<std::wstring> Stopped() const { return Sorted(stopped_); }
-
-private:
-    std::vector<std::wstring> Sorted(const std::vector<std::wstring>& folders) const {
-        const std::lock_guard<std::mutex> held(lock_);
-        std::vector<std::wstring> sorted = folders;
-        std::sort(sorted.begin(), sorted.end());
-        return sorted;
-    }
-
-    mutable std::mutex lock_;
-    mutable std::condition_variable changed_;
-    mutable std::vector<std::wstring> started_;
-    mutable std::vector<std::wstring> stopped_;
-    bool released_ = false;
-};
-
-TEST_F(FolderListTest, TheWindowShowsAndConvertsWhileTheSubfoldersAreStillRead) {
+// Nothing is read before the window has been drawn; then it shows the chain
+// and answers while the read is held (a conversion meanwhile is the model's
+// test), and the subfolders come below the chain without moving the
+// highlight or the rows shown.
+TEST_F(FolderListTest, TheWindowShowsAndAnswersWhileTheSubfoldersAreStillRead) {
     work.Make({L"図面", L"10", L"9"});
-    work.Write(L"PreData.txt", kTemplate);
     const auto reader = std::make_shared<HeldReader>();
+    reader->HoldAll();
     // Made, not yet shown: nothing is read before the window has been drawn.
     const auto window = std::make_unique<Velmoric>(TestDrives, GetModuleHandleW(nullptr), reader);
     FolderList& dir1 = window->Dir1();
@@ -427,29 +365,19 @@ TEST_F(FolderListTest, TheWindowShowsAndConvertsWhileTheSubfoldersAreStillRead) 
     ShowWindow(window->Handle(), SW_SHOWNORMAL);
     SetForegroundWindow(window->Handle());
     UpdateWindow(window->Handle());
-    ASSERT_TRUE(reader->WaitForStarts(1, window->Handle()));
-    EXPECT_EQ(reader->Started(), std::vector<std::wstring>{work.Path()});
+    ASSERT_TRUE(PumpUntil(window->Handle(), [&] { return reader->Waiting() == 1; }));
+    EXPECT_EQ(reader->Started(), std::vector<std::string>{WideToUtf8(work.Path())});
 
-    // Shown, with the chain down to the working folder highlighted.
+    // Shown, with the chain down to the working folder highlighted, and
+    // answering.
     EXPECT_TRUE(IsWindowVisible(window->Handle()));
-    EXPECT_TRUE(dir1.Reading());
     const std::vector<std::wstring> chain = ChainOf(work.Path());
     EXPECT_EQ(dir1.Count(), static_cast<int>(chain.size()));
-    EXPECT_EQ(dir1.Path(), work.Path());
     EXPECT_EQ(dir1.Highlighted(), static_cast<int>(chain.size()) - 1);
     std::vector<std::wstring> shown = Entries(dir1);
     EXPECT_EQ(RowsReadFromOutside(dir1.Handle()), shown);
-    // It answers, and Convert writes into the folder already known.
     DWORD_PTR answer = 0;
     EXPECT_NE(SendMessageTimeoutW(window->Handle(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer), 0);
-    for (const auto& [name, text] : {std::pair{"Text1", L"100"}, std::pair{"Text4", L"300"},
-                                     std::pair{"Text2", L"150"}, std::pair{"Text5", L"1000"},
-                                     std::pair{"Text3", L"flight"}}) {
-        SetWindowTextW(window->Control(name), text);
-    }
-    SendMessageW(window->Control("Command1"), BM_CLICK, 0, 0);
-    EXPECT_EQ(messages.texts, std::vector<std::wstring>{L"変換しました"});
-    EXPECT_TRUE(Exists(work / L"flight.dxf"));
     // The user moves the highlight up the chain meanwhile.
     SetFocus(dir1.Handle());
     PressKey(window->Handle(), VK_UP);
@@ -457,9 +385,7 @@ TEST_F(FolderListTest, TheWindowShowsAndConvertsWhileTheSubfoldersAreStillRead) 
     EXPECT_EQ(highlighted, static_cast<int>(chain.size()) - 2);
     EXPECT_TRUE(dir1.Reading());
 
-    // The subfolders come in their order below the chain; the highlight and
-    // the rows shown stay.
-    reader->Release();
+    reader->LetGo();
     ASSERT_TRUE(WaitForSubfolders(*window));
     for (const wchar_t* name : {L"9", L"10", L"図面"}) shown.emplace_back(name);
     EXPECT_EQ(Entries(dir1), shown);
@@ -470,30 +396,29 @@ TEST_F(FolderListTest, TheWindowShowsAndConvertsWhileTheSubfoldersAreStillRead) 
     EXPECT_TRUE(reader->Stopped().empty());
 }
 
-TEST_F(FolderListTest, AnotherFolderChosenDuringAReadDropsThatRead) {
+// The reads that another folder overtook end late; the list box keeps the
+// rows of the folder it is in, and no more.
+TEST_F(FolderListTest, AnotherFolderChosenDuringAReadAddsNoRowOfThatRead) {
     work.Make({L"old\\stale", L"new\\fresh"});
     const auto reader = std::make_shared<HeldReader>();
+    reader->HoldAll();
     const auto window = OpenWindowReading(reader);
     FolderList& dir1 = window->Dir1();
     int changes = 0;
     dir1.SetChangeHandler([&changes] { ++changes; });
-    ASSERT_TRUE(reader->WaitForStarts(1, window->Handle()));
+    ASSERT_TRUE(PumpUntil(window->Handle(), [&] { return reader->Waiting() == 1; }));
 
     ASSERT_TRUE(dir1.SetPath(work / L"old"));
     ASSERT_TRUE(dir1.SetPath(work / L"new"));
     EXPECT_EQ(changes, 2);
     EXPECT_EQ(dir1.Path(), work / L"new");
-    ASSERT_TRUE(reader->WaitForStarts(3, window->Handle()));
-    EXPECT_EQ(reader->Started(), (std::vector<std::wstring>{work.Path(), work / L"new", work / L"old"}));
+    ASSERT_TRUE(PumpUntil(window->Handle(), [&] { return reader->Waiting() == 3; }));
 
-    // Every read answers, the old ones too; only the last folder's shows.
-    reader->Release();
+    reader->LetGo();
     ASSERT_TRUE(WaitForSubfolders(*window));
-    for (int round = 0; round < 20; ++round) {
-        Sleep(10);
-        Pump(window->Handle());
-    }
-    EXPECT_EQ(reader->Stopped(), (std::vector<std::wstring>{work.Path(), work / L"old"}));
+    ASSERT_TRUE(PumpUntil(window->Handle(), [&] { return reader->Stopped().size() == 2; }));
+    Pump(window->Handle());
+    EXPECT_EQ(reader->Stopped(), (std::vector<std::string>{WideToUtf8(work.Path()), WideToUtf8(work / L"old")}));
     const int chain = static_cast<int>(ChainOf(work / L"new").size());
     ASSERT_EQ(dir1.Count(), chain + 1);
     EXPECT_EQ(dir1.TextAt(chain - 1), L"new");
@@ -514,16 +439,17 @@ TEST_F(FolderListTest, AWindowStartedMinimizedFillsItsListAllTheSame) {
 
 TEST_F(FolderListTest, ClosingTheWindowDuringAReadNeitherWaitsForItNorTakesItsAnswer) {
     const auto reader = std::make_shared<HeldReader>();
+    reader->HoldAll();
     auto window = OpenWindowReading(reader);
-    ASSERT_TRUE(reader->WaitForStarts(1, window->Handle()));
+    ASSERT_TRUE(PumpUntil(window->Handle(), [&] { return reader->Waiting() == 1; }));
     SendMessageW(window->Control("Command2"), BM_CLICK, 0, 0);
     EXPECT_EQ(window->Handle(), nullptr);
     window.reset();
     EXPECT_TRUE(TakeQuit());
-    // The read ends later, into nothing.
-    reader->Release();
-    for (int round = 0; round < 100 && reader->Stopped().empty(); ++round) Sleep(10);
-    EXPECT_EQ(reader->Stopped(), std::vector<std::wstring>{work.Path()});
+    // The read ends later, told to stop.
+    reader->LetGo();
+    ASSERT_TRUE(reader->WaitUntilNoneWaits());
+    EXPECT_EQ(reader->Stopped(), std::vector<std::string>{WideToUtf8(work.Path())});
 }
 
 }  // namespace

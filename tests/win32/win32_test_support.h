@@ -13,10 +13,20 @@
 #include <string_view>
 #include <vector>
 
+#include "path.h"
+#include "utf16.h"
 #include "win32/velmoric_window.h"
 #include "win32/message_box.h"
 
 namespace velmoric::win32::testing {
+
+// The root and each folder down to folder, as the folder list's chain holds
+// them.
+inline std::vector<std::wstring> ChainOf(const std::wstring& folder) {
+    std::vector<std::wstring> chain;
+    for (const std::string& step : FolderChain(WideToUtf8(folder))) chain.push_back(Utf8ToWide(step));
+    return chain;
+}
 
 // Lets the window answer everything queued for it, as the program's loop
 // does (Tab, Enter and Esc through the dialog manager).
@@ -227,7 +237,7 @@ inline bool WaitForSubfolders(Velmoric& window) {
 // Opens the window as the program does: created, shown, active; the folder
 // list reads subfolders through folders (the file system's when empty).
 // Returns once the window has been drawn, whether or not they have come.
-inline std::unique_ptr<Velmoric> OpenWindowReading(std::shared_ptr<const SubfolderReader> folders,
+inline std::unique_ptr<Velmoric> OpenWindowReading(std::shared_ptr<const facts::SubfolderReader> folders,
                                                    DriveSource drives = TestDrives) {
     auto window = std::make_unique<Velmoric>(std::move(drives), GetModuleHandleW(nullptr), std::move(folders));
     ShowWindow(window->Handle(), SW_SHOWNORMAL);

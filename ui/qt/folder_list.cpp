@@ -3,8 +3,6 @@
 #include <QAbstractListModel>
 #include <QApplication>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QItemSelectionModel>
@@ -13,20 +11,17 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <algorithm>
-#include <cstring>
-#include <mutex>
+#include <stop_token>
+#include <string>
 #include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
 
-#include <dirent.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "qt/file_order.h"
-#include "type_ahead.h"
 #include "window_facts.h"
 
 namespace velmoric::qt {
@@ -39,14 +34,7 @@ constexpr int kDepthRole = Qt::UserRole + 1;
 // been drawn.
 constexpr int kFirstReaderNice = 10;
 
-// The absolute, clean form with '/' separators, or empty when path names no
-// folder that can be listed.
-QString ReadableFolder(const QString& path) {
-    if (path.isEmpty()) return {};
-    const QFileInfo info(QDir::fromNativeSeparators(path));
-    if (!info.isDir() || !info.isReadable() || !info.isExecutable()) return {};
-    return QDir::cleanPath(info.absoluteFilePath());
-}
+QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 // Indents each entry by its depth in the chain.
 class IndentDelegate : public QStyledItemDelegate {
@@ -76,110 +64,72 @@ bool SameImage(const QIcon& a, const QIcon& b, QSize size) {
     return a.pixmap(size).toImage() == b.pixmap(size).toImage();
 }
 
-// Puts names in the order in which the file manager shows them; names equal
-// but for case ("Ab", "ab") keep one fixed order. One sort key a name, so
-// that the collation runs once a name and not once a comparison.
-void SortInFileOrder(QStringList& names, const std::atomic<bool>& cancelled) {
+// Puts names in the order in which the file manager shows them (the
+// desktop's collation, which Qt gives); names equal but for case ("Ab",
+// "ab") keep one fixed order. One sort key a name, so that the collation
+// runs once a name and not once a comparison. Runs on the reading thread.
+void SortInFileOrder(std::vector<std::string>& names, std::stop_token stop) {
     const QCollator collator = FileOrderCollator();
-    std::vector<std::pair<QCollatorSortKey, qsizetype>> keyed;
-    keyed.reserve(std::size_t(names.size()));
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        if (cancelled.load(std::memory_order_relaxed)) return;
-        keyed.emplace_back(collator.sortKey(names[i]), i);
+    std::vector<std::pair<QCollatorSortKey, std::size_t>> keyed;
+    keyed.reserve(names.size());
+    QStringList texts;
+    texts.reserve(qsizetype(names.size()));
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (stop.stop_requested()) return;
+        texts << FromUtf8(names[i]);
+        keyed.emplace_back(collator.sortKey(texts.constLast()), i);
     }
-    std::sort(keyed.begin(), keyed.end(), [&names](const auto& a, const auto& b) {
+    std::sort(keyed.begin(), keyed.end(), [&texts](const auto& a, const auto& b) {
         const int order = a.first.compare(b.first);
-        return order != 0 ? order < 0 : names[a.second] < names[b.second];
+        return order != 0 ? order < 0 : texts[qsizetype(a.second)] < texts[qsizetype(b.second)];
     });
-    QStringList sorted;
+    std::vector<std::string> sorted;
     sorted.reserve(names.size());
-    for (const auto& [key, i] : keyed) sorted << names[i];
+    for (const auto& [key, i] : keyed) sorted.push_back(std::move(names[i]));
     names = std::move(sorted);
 }
 
 }  // namespace
 
-QStringList ReadSubfolderNames(const QString& folder, const std::atomic<bool>& cancelled) {
-    // Read straight from the directory: each entry comes with its type, so
-    // only links (and entries of file systems that give no type) need a
-    // stat. QDir would build a QFileInfo for every entry, which makes a
-    // folder of ten thousand subfolders several times slower to open.
-    QStringList names;
-    DIR* dir = opendir(QFile::encodeName(folder).constData());
-    if (!dir) return names;
-    const int fd = dirfd(dir);
-    while (const dirent* entry = readdir(dir)) {
-        if (cancelled.load(std::memory_order_relaxed)) break;
-        // A leading dot hides a folder; it also makes "." and "..".
-        if (entry->d_name[0] == '.') continue;
-        bool isFolder = entry->d_type == DT_DIR;
-        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
-            // A link to a folder is listed as the folder; a broken link is not.
-            struct stat target {};
-            isFolder = fstatat(fd, entry->d_name, &target, 0) == 0 && S_ISDIR(target.st_mode);
-        }
-        // Qt takes file names on Linux to be UTF-8 (QFile::decodeName); the
-        // plain decoder spares a QByteArray a name.
-        if (isFolder) names << QString::fromUtf8(entry->d_name, qsizetype(std::strlen(entry->d_name)));
-    }
-    closedir(dir);
-    return names;
-}
-
-// Rows 0 to chain size - 1 are the chain from the root to the current
-// folder; the subfolders of the current folder follow once read, in the
-// file manager's order, held by name only so that a folder with many
-// subfolders costs little.
+// The Qt face of the folder list's model: rows 0 to chain size - 1 are the
+// chain from the root to the current folder, the subfolders follow once
+// read.
 class FolderModel : public QAbstractListModel {
 public:
-    using QAbstractListModel::QAbstractListModel;
+    FolderModel(const facts::FolderModel& folders, QObject* parent) : QAbstractListModel(parent), folders_(folders) {}
 
-    // The chain alone, its subfolders still to come.
-    void Show(QStringList chain) {
+    // The chain alone, its subfolders still to come: open shows it.
+    template <typename Open>
+    void Show(Open&& open) {
         beginResetModel();
-        chain_ = std::move(chain);
-        subfolders_.clear();
+        open();
         endResetModel();
     }
     // The subfolders, in order, after the chain; the rows of the chain, the
     // highlight among them and the scroll position stay as they are.
-    void AddSubfolders(QStringList subfolders) {
-        if (subfolders.isEmpty()) return;
-        const int first = int(chain_.size());
-        beginInsertRows({}, first, first + int(subfolders.size()) - 1);
-        subfolders_ = std::move(subfolders);
+    template <typename Add>
+    void AddSubfolders(std::size_t count, Add&& add) {
+        if (count == 0) return;
+        const int first = int(folders_.Chain().size());
+        beginInsertRows({}, first, first + int(count) - 1);
+        add();
         endInsertRows();
     }
-    const QStringList& Subfolders() const { return subfolders_; }
-    const QStringList& Chain() const { return chain_; }
-    QString Current() const { return chain_.isEmpty() ? QString() : chain_.last(); }
 
-    // The full path of the folder in row, '/' separators.
-    QString FolderAt(int row) const {
-        if (row < chain_.size()) return chain_[row];
-        const QString current = Current();
-        const QString& name = subfolders_.at(row - chain_.size());
-        return current.endsWith(u'/') ? current + name : current + u'/' + name;
-    }
-
-    int rowCount(const QModelIndex& parent = {}) const override {
-        return parent.isValid() ? 0 : int(chain_.size() + subfolders_.size());
-    }
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : folders_.Count(); }
 
     QVariant data(const QModelIndex& index, int role) const override {
         if (!index.isValid() || index.row() >= rowCount()) return {};
         const int row = index.row();
-        const bool inChain = row < chain_.size();
+        const bool inChain = folders_.InChain(row);
         switch (role) {
             case Qt::DisplayRole:
             case Qt::AccessibleTextRole:
-                if (!inChain) return subfolders_.at(row - chain_.size());
-                if (row == 0) return QDir::toNativeSeparators(chain_[0]);
-                return QFileInfo(chain_[row]).fileName();
+                return FromUtf8(folders_.TextAt(row));
             case Qt::DecorationRole:
                 return inChain ? openIcon_ : closedIcon_;
             case kDepthRole:
-                return inChain ? row : int(chain_.size());
+                return folders_.DepthAt(row);
             default:
                 return {};
         }
@@ -193,25 +143,13 @@ public:
     }
 
 private:
-    QStringList chain_;
-    QStringList subfolders_;
+    const facts::FolderModel& folders_;
     QIcon openIcon_;
     QIcon closedIcon_;
 };
 
-// What a read on its own thread gives its result to: the list, for as long
-// as it lives.
-struct FolderList::Mailbox {
-    std::mutex mutex;
-    FolderList* list = nullptr;
-};
-
-FolderList::FolderList(QWidget* parent, SubfolderReader reader)
-    : QListView(parent),
-      model_(new FolderModel(this)),
-      reader_(reader ? std::move(reader) : SubfolderReader(ReadSubfolderNames)),
-      mailbox_(std::make_shared<Mailbox>()) {
-    mailbox_->list = this;
+FolderList::FolderList(QWidget* parent, std::shared_ptr<const facts::SubfolderReader> reader)
+    : QListView(parent), folders_(std::move(reader), SortInFileOrder), model_(new FolderModel(folders_, this)) {
     clock_.start();
     // The style's folder icons come from the desktop's icon theme, whose
     // index takes milliseconds to read. Until the list has first been drawn
@@ -229,38 +167,34 @@ FolderList::FolderList(QWidget* parent, SubfolderReader reader)
 }
 
 FolderList::~FolderList() {
-    if (cancelled_) cancelled_->store(true);
-    const std::lock_guard lock(mailbox_->mutex);
-    mailbox_->list = nullptr;
+    // No read hands anything to the list from here on.
+    folders_.Close();
 }
 
-bool FolderList::Listing() const { return cancelled_ != nullptr; }
+bool FolderList::Listing() const { return folders_.Reading(); }
 
-QString FolderList::Path() const { return QDir::toNativeSeparators(model_->Current()); }
+QString FolderList::Path() const { return QDir::toNativeSeparators(FromUtf8(folders_.Path())); }
 
 bool FolderList::SetPath(const QString& path) {
-    const QString folder = ReadableFolder(path);
-    if (folder.isEmpty()) return false;
-    if (folder == model_->Current()) return true;
-
-    QStringList chain;
-    for (QDir dir(folder);;) {
-        chain.prepend(dir.absolutePath());
-        if (dir.isRoot() || !dir.cdUp()) break;
+    const QByteArray written = QDir::fromNativeSeparators(path).toUtf8();
+    std::string folder;
+    switch (folders_.Choose(std::string_view(written.constData(), std::size_t(written.size())), folder)) {
+        case facts::FolderModel::Choice::Refused: return false;
+        case facts::FolderModel::Choice::Current: return true;
+        case facts::FolderModel::Choice::Other: break;
     }
-    model_->Show(std::move(chain));
-    typeAhead_.Clear();
-    const QModelIndex current = model_->index(int(model_->Chain().size()) - 1);
+    model_->Show([&] { folders_.Open(std::move(folder)); });
+    const QModelIndex current = model_->index(int(folders_.Chain().size()) - 1);
     setCurrentIndex(current);
     scrollTo(current);
-    StartReading(folder);
+    StartReading();
     emit Change();
     return true;
 }
 
-void FolderList::StartReading(const QString& folder) {
-    if (cancelled_) cancelled_->store(true);
-    cancelled_ = std::make_shared<std::atomic<bool>>(false);
+void FolderList::StartReading() {
+    std::optional<facts::SubfolderRead> read = folders_.TakeRead();
+    if (!read) return;
     // A thread of its own that nothing waits for: a read that hangs on a
     // share that no longer answers holds back neither the window nor the
     // program's end.
@@ -270,32 +204,27 @@ void FolderList::StartReading(const QString& folder) {
     // runs as the window does. (On Linux each thread has a nice value of its
     // own.)
     const int nice = painted_ ? 0 : kFirstReaderNice;
-    std::thread([reader = reader_, mailbox = mailbox_, cancelled = cancelled_, folder, nice] {
+    std::thread([read = std::move(*read), list = this, nice] {
         if (nice != 0) setpriority(PRIO_PROCESS, id_t(gettid()), nice);
-        QStringList names = reader(folder, *cancelled);
-        SortInFileOrder(names, *cancelled);
-        const std::lock_guard lock(mailbox->mutex);
-        if (!mailbox->list || cancelled->load()) return;
-        // Runs on the window's thread; Qt drops it should the list go first.
-        QMetaObject::invokeMethod(
-            mailbox->list,
-            [list = mailbox->list, cancelled, names = std::move(names)]() mutable {
-                list->ShowSubfolders(cancelled, std::move(names));
-            },
-            Qt::QueuedConnection);
+        // post runs only while the list waits for the read, so list lives.
+        read.Run([list](std::uint64_t number) {
+            // Runs on the window's thread; Qt drops it should the list go
+            // first.
+            QMetaObject::invokeMethod(list, [list, number] { list->ShowSubfolders(number); }, Qt::QueuedConnection);
+        });
     }).detach();
 }
 
-void FolderList::ShowSubfolders(const std::shared_ptr<std::atomic<bool>>& cancelled, QStringList names) {
+void FolderList::ShowSubfolders(std::uint64_t number) {
     // A read for a folder that is no longer current is never shown.
-    if (cancelled != cancelled_ || cancelled->load()) return;
-    cancelled_.reset();
-    model_->AddSubfolders(std::move(names));
+    std::optional<facts::Subfolders> names = folders_.TakeAnswer(number);
+    if (!names) return;
+    model_->AddSubfolders(names->size(), [&] { folders_.ShowSubfolders(std::move(*names)); });
     emit Listed();
 }
 
 void FolderList::OpenEntry(const QModelIndex& index) {
-    if (index.isValid()) SetPath(model_->FolderAt(index.row()));
+    if (index.isValid()) SetPath(FromUtf8(folders_.FolderAt(index.row())));
 }
 
 void FolderList::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
@@ -353,17 +282,12 @@ void FolderList::FinishAfterPaint() {
 void FolderList::keyboardSearch(const QString& search) {
     if (std::none_of(search.cbegin(), search.cend(), [](QChar c) { return c.isPrint(); })) return;
     const QByteArray typed = search.toUtf8();
-    const std::string& prefix = typeAhead_.Add(std::string_view(typed.constData(), std::size_t(typed.size())),
-                                               clock_.elapsed(), QApplication::keyboardInputInterval());
-    const QStringList& subfolders = model_->Subfolders();
-    for (qsizetype i = 0; i < subfolders.size(); ++i) {
-        const QByteArray name = subfolders[i].toUtf8();
-        if (!facts::StartsWithTyped(std::string_view(name.constData(), std::size_t(name.size())), prefix)) continue;
-        const QModelIndex found = model_->index(int(model_->Chain().size() + i));
-        selectionModel()->setCurrentIndex(found, QItemSelectionModel::ClearAndSelect);
-        scrollTo(found);
-        return;
-    }
+    const int row = folders_.TypedRow(std::string_view(typed.constData(), std::size_t(typed.size())),
+                                      clock_.elapsed(), QApplication::keyboardInputInterval());
+    if (row < 0) return;
+    const QModelIndex found = model_->index(row);
+    selectionModel()->setCurrentIndex(found, QItemSelectionModel::ClearAndSelect);
+    scrollTo(found);
 }
 
 void FolderList::inputMethodEvent(QInputMethodEvent* event) {

@@ -6,38 +6,31 @@
 //
 // The subfolders are read off the window's thread: the chain shows at once,
 // the subfolders once they have been read, so that neither a folder with
-// many subfolders nor one on a slow share holds the window back.
+// many subfolders nor one on a slow share holds the window back. What the
+// list holds, how it reads and which row a typed prefix finds are the
+// toolkit-free facts::FolderModel (ui/facts/folder_model.h), which the
+// Windows window's list shows too; this is its Qt view.
 #pragma once
 
 #include <QElapsedTimer>
 #include <QListView>
 #include <QString>
-#include <QStringList>
-#include <atomic>
-#include <functional>
+#include <cstdint>
 #include <memory>
 
-#include "type_ahead.h"
+#include "folder_model.h"
+#include "subfolder_reader.h"
 
 namespace velmoric::qt {
 
 class FolderModel;
 
-// Reads the names of the subfolders of folder (absolute, '/' separators),
-// hidden ones left out, in any order. It runs on a thread of its own, and
-// may stop early once cancelled is set: the list no longer wants the folder.
-using SubfolderReader = std::function<QStringList(const QString& folder, const std::atomic<bool>& cancelled)>;
-
-// The file system's subfolders of folder: the entries that QDir lists with
-// QDir::Dirs | QDir::NoDotAndDotDot. A folder that cannot be read has none.
-QStringList ReadSubfolderNames(const QString& folder, const std::atomic<bool>& cancelled);
-
 class FolderList : public QListView {
     Q_OBJECT
 
 public:
-    // reader reads the subfolders (ReadSubfolderNames when empty).
-    explicit FolderList(QWidget* parent = nullptr, SubfolderReader reader = {});
+    // reader reads the subfolders (the file system's when empty).
+    explicit FolderList(QWidget* parent = nullptr, std::shared_ptr<const facts::SubfolderReader> reader = {});
     ~FolderList() override;
 
     // The full path of the current folder in the system's notation. It ends
@@ -72,25 +65,19 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    struct Mailbox;
-
     void OpenEntry(const QModelIndex& index);
-    // Reads the subfolders of folder on a thread of its own.
-    void StartReading(const QString& folder);
-    // Takes the subfolders that a read gave, unless it was dropped.
-    void ShowSubfolders(const std::shared_ptr<std::atomic<bool>>& cancelled, QStringList names);
+    // Reads the subfolders of the current folder on a thread of its own.
+    void StartReading();
+    // Takes the subfolders that the read numbered number gave, unless the
+    // list has left its folder.
+    void ShowSubfolders(std::uint64_t number);
     // Work that the first picture of the list need not wait for: the
     // style's folder icons.
     void FinishAfterPaint();
 
+    // The chain, the subfolders, their reads and the typed prefix.
+    facts::FolderModel folders_;
     FolderModel* model_;
-    SubfolderReader reader_;
-    // Where reads give their results; it outlives the list while a read
-    // runs.
-    std::shared_ptr<Mailbox> mailbox_;
-    // Set to drop the read under way.
-    std::shared_ptr<std::atomic<bool>> cancelled_;
-    facts::TypeAhead typeAhead_;
     QElapsedTimer clock_;
     bool styleIcons_ = false;
     bool finishQueued_ = false;

@@ -75,7 +75,8 @@ QSize CaptionRoom(const QWidget* control) {
 
 }  // namespace
 
-Velmoric::Velmoric(const std::function<QStringList()>& driveRoots, SubfolderReader folderReader, QWidget* parent)
+Velmoric::Velmoric(const std::function<QStringList()>& driveRoots,
+                   std::shared_ptr<const facts::SubfolderReader> folderReader, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
     setObjectName(NameOf(facts::kWindowName));
@@ -115,7 +116,8 @@ Velmoric::Velmoric(const std::function<QStringList()>& driveRoots, SubfolderRead
 Velmoric::~Velmoric() = default;
 
 // Makes each control of the table, in the table's order, as its kind asks.
-void Velmoric::CreateControls(const std::function<QStringList()>& driveRoots, const SubfolderReader& folderReader) {
+void Velmoric::CreateControls(const std::function<QStringList()>& driveRoots,
+                              const std::shared_ptr<const facts::SubfolderReader>& folderReader) {
     for (std::size_t i = 0; i < facts::kControls.size(); ++i) {
         const facts::Control& fact = facts::kControls[i];
         const QString caption = FromUtf8(fact.caption);

@@ -22,7 +22,8 @@ class Velmoric : public QWidget, public ConvertWindow {
 public:
     // driveRoots gives the roots the drive list offers, and folderReader
     // reads the folder list's subfolders; empty means the system's.
-    explicit Velmoric(const std::function<QStringList()>& driveRoots = {}, SubfolderReader folderReader = {},
+    explicit Velmoric(const std::function<QStringList()>& driveRoots = {},
+                      std::shared_ptr<const facts::SubfolderReader> folderReader = {},
                       QWidget* parent = nullptr);
     ~Velmoric() override;
 
@@ -35,7 +36,8 @@ public:
     void ShowMessage(const Message& message) override;
 
 private:
-    void CreateControls(const std::function<QStringList()>& driveRoots, const SubfolderReader& folderReader);
+    void CreateControls(const std::function<QStringList()>& driveRoots,
+                        const std::shared_ptr<const facts::SubfolderReader>& folderReader);
     void Convert();
     void Exit();
     void ChangeDrive();

@@ -4,13 +4,12 @@
 #include <shlwapi.h>
 
 #include <algorithm>
-#include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
 
 #include "win32/dpi.h"
-#include "win32/paths.h"
 #include "utf16.h"
 
 namespace velmoric::win32 {
@@ -18,7 +17,7 @@ namespace velmoric::win32 {
 namespace {
 
 // Posted to the list by a thread that has read a folder's subfolders; the
-// number of the read in wParam.
+// number of the read in wParam (facts::SubfolderRead::Run).
 constexpr UINT kSubfoldersRead = WM_APP + 1;
 // Set once the list has first been drawn, to start reading the first
 // folder's subfolders. A timer's message comes only when no other is
@@ -27,10 +26,6 @@ constexpr UINT kSubfoldersRead = WM_APP + 1;
 constexpr UINT_PTR kStartReadingTimer = 1;
 // How long the first read waits for the list to be drawn at most.
 constexpr UINT kUndrawnStartMs = 1000;
-
-bool IsDot(const wchar_t* name) {
-    return name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0'));
-}
 
 // Where the shell keeps a stock icon: its file and index (a negative index
 // is a resource number).
@@ -73,78 +68,13 @@ void DrawPlainGlyph(HDC dc, int x, int y, int size, bool open) {
     Rectangle(dc, x + 1, y + tab, x + size - 1, y + size - tab / 2);
 }
 
-class FileSystemReader final : public SubfolderReader {
-public:
-    bool CanRead(const std::wstring& folder) const override {
-        const QuietDriveErrors quiet;
-        const DWORD attributes = GetFileAttributesW(folder.c_str());
-        if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
-        // Opened for listing, which is refused where the user may not list
-        // it, but not listed: one look at a share, and Wine reads no entry.
-        const HANDLE opened = CreateFileW(folder.c_str(), FILE_LIST_DIRECTORY,
-                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-        if (opened == INVALID_HANDLE_VALUE) return false;
-        CloseHandle(opened);
-        return true;
-    }
-
-    std::optional<std::vector<std::wstring>> Read(const std::wstring& folder, std::stop_token stop) const override {
-        const QuietDriveErrors quiet;
-        std::vector<std::wstring> names;
-        WIN32_FIND_DATAW found;
-        const std::wstring pattern = JoinPath(folder, L"*");
-        // The basic information only (no short names), fetched in large
-        // blocks.
-        const ScopedFind search(FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
-                                                 FindExSearchLimitToDirectories, nullptr, FIND_FIRST_EX_LARGE_FETCH));
-        if (!search) {
-            if (GetLastError() == ERROR_FILE_NOT_FOUND) return names;
-            return std::nullopt;
-        }
-        do {
-            if (stop.stop_requested()) return std::nullopt;
-            // The limit to folders is only a hint to the file system.
-            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
-                !(found.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) &&
-                !IsDot(found.cFileName)) {
-                names.emplace_back(found.cFileName);
-            }
-        } while (FindNextFileW(search.Get(), &found));
-        return names;
-    }
-};
-
 }  // namespace
 
-bool ExplorerOrder(const std::wstring& a, const std::wstring& b) {
-    const int order = StrCmpLogicalW(a.c_str(), b.c_str());
-    // Names equal but for letter case keep one fixed order.
-    return order != 0 ? order < 0 : a < b;
-}
-
-std::shared_ptr<const SubfolderReader> FileSystemSubfolders() {
-    static const auto reader = std::make_shared<const FileSystemReader>();
-    return reader;
-}
-
-// One read of a folder's subfolders, shared by the list and the thread that
-// reads: the thread hands its answer over and posts its number under the
-// lock, and only while the list still wants it, so that nothing reaches a
-// list that has moved on or is gone.
-struct FolderList::Read {
-    // Whether its thread has been started; only the list's thread reads it.
-    bool launched = false;
-    std::stop_source stop;
-    std::mutex lock;
-    std::optional<std::vector<std::wstring>> subfolders;
-};
-
-FolderList::FolderList(std::shared_ptr<const SubfolderReader> reader)
-    : reader_(reader ? std::move(reader) : FileSystemSubfolders()) {}
+FolderList::FolderList(std::shared_ptr<const facts::SubfolderReader> reader)
+    : folders_(std::move(reader), facts::SystemNameOrder()) {}
 
 FolderList::~FolderList() {
-    StopReading();
+    folders_.Close();
     if (list_ && IsWindow(list_)) {
         SetWindowLongPtrW(list_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(listProc_));
         SetWindowLongPtrW(list_, GWLP_USERDATA, 0);
@@ -152,7 +82,7 @@ FolderList::~FolderList() {
 }
 
 void FolderList::Create(HWND parent, int id) {
-    // The list draws from chain_ and subfolders_; its rows hold the folders'
+    // The list draws from the model's rows; its rows hold the folders'
     // names as their texts (LBS_HASSTRINGS), which screen readers and
     // automation tools read (LB_GETTEXT, also from another process).
     list_ = CreateWindowExW(WS_EX_CLIENTEDGE, L"LISTBOX", L"",
@@ -169,17 +99,16 @@ void FolderList::Create(HWND parent, int id) {
         reinterpret_cast<WNDPROC>(SetWindowLongPtrW(list_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ListProc)));
 }
 
-bool FolderList::SetPath(std::wstring_view path) {
-    std::wstring folder = FullFolderPath(path);
-    if (folder.empty()) return false;
-    if (!path_.empty() && SamePath(folder, path_)) return true;
-    if (!reader_->CanRead(folder)) return false;
+std::wstring FolderList::Path() const { return Utf8ToWide(folders_.Path()); }
 
-    StopReading();
-    chain_ = ChainOf(folder);
-    subfolders_.clear();
-    path_ = std::move(folder);
-    typeAhead_.Clear();
+bool FolderList::SetPath(std::wstring_view path) {
+    std::string folder;
+    switch (folders_.Choose(WideToUtf8(path), folder)) {
+        case facts::FolderModel::Choice::Refused: return false;
+        case facts::FolderModel::Choice::Current: return true;
+        case facts::FolderModel::Choice::Other: break;
+    }
+    folders_.Open(std::move(folder));
     SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
     SendMessageW(list_, LB_RESETCONTENT, 0, 0);
     for (int row = 0; row < Count(); ++row) {
@@ -187,7 +116,7 @@ bool FolderList::SetPath(std::wstring_view path) {
         SendMessageW(list_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     }
     SendMessageW(list_, LB_SETTOPINDEX, 0, 0);
-    SendMessageW(list_, LB_SETCURSEL, chain_.size() - 1, 0);
+    SendMessageW(list_, LB_SETCURSEL, folders_.Chain().size() - 1, 0);
     SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(list_, nullptr, TRUE);
     StartReading();
@@ -196,8 +125,6 @@ bool FolderList::SetPath(std::wstring_view path) {
 }
 
 void FolderList::StartReading() {
-    reading_ = std::make_shared<Read>();
-    ++generation_;
     if (drawn_) {
         LaunchRead();
     } else {
@@ -208,15 +135,10 @@ void FolderList::StartReading() {
 }
 
 void FolderList::LaunchRead() {
-    if (!reading_ || reading_->launched) return;
-    reading_->launched = true;
-    const auto work = [read = reading_, generation = generation_, reader = reader_, folder = path_, list = list_] {
-        std::optional<std::vector<std::wstring>> names = reader->Read(folder, read->stop.get_token());
-        if (names) std::sort(names->begin(), names->end(), ExplorerLess());
-        const std::lock_guard<std::mutex> held(read->lock);
-        if (read->stop.stop_requested()) return;
-        read->subfolders = std::move(names);
-        PostMessageW(list, kSubfoldersRead, generation, 0);
+    std::optional<facts::SubfolderRead> read = folders_.TakeRead();
+    if (!read) return;
+    const auto work = [read = std::move(*read), list = list_] {
+        read.Run([list](std::uint64_t number) { PostMessageW(list, kSubfoldersRead, static_cast<WPARAM>(number), 0); });
     };
     try {
         // Nothing of the list is left to the thread: it may outlive the
@@ -234,59 +156,29 @@ void FolderList::LaunchRead() {
     }
 }
 
-void FolderList::StopReading() {
-    if (!reading_) return;
-    {
-        const std::lock_guard<std::mutex> held(reading_->lock);
-        reading_->stop.request_stop();
-    }
-    reading_.reset();
-}
-
-void FolderList::TakeSubfolders(WPARAM generation) {
-    if (!reading_ || generation != generation_) return;
-    std::optional<std::vector<std::wstring>> names;
-    {
-        const std::lock_guard<std::mutex> held(reading_->lock);
-        names = std::move(reading_->subfolders);
-    }
-    reading_.reset();
+void FolderList::TakeSubfolders(WPARAM number) {
+    std::optional<facts::Subfolders> names = folders_.TakeAnswer(number);
     // A folder that can no longer be read shows no subfolders.
     if (!names || names->empty()) return;
-    subfolders_ = std::move(*names);
+    folders_.ShowSubfolders(std::move(*names));
     // Added below the chain: the highlighted row and the rows on the screen
     // stay as they were.
     SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
-    const std::size_t rows = chain_.size() + subfolders_.size();
+    const facts::Subfolders& subfolders = folders_.SubfolderNames();
+    const std::size_t rows = folders_.Chain().size() + subfolders.size();
     // Room for the rows and their texts at once, not row by row.
-    SendMessageW(list_, LB_INITSTORAGE, static_cast<WPARAM>(subfolders_.size()),
-                 static_cast<LPARAM>(rows) * 32);
-    for (const std::wstring& name : subfolders_) {
-        SendMessageW(list_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+    SendMessageW(list_, LB_INITSTORAGE, static_cast<WPARAM>(subfolders.size()), static_cast<LPARAM>(rows) * 32);
+    for (const std::string& name : subfolders) {
+        const std::wstring text = Utf8ToWide(name);
+        SendMessageW(list_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     }
     SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(list_, nullptr, TRUE);
 }
 
-std::wstring FolderList::TextAt(int row) const {
-    if (row < 0 || row >= Count()) return {};
-    const auto index = static_cast<std::size_t>(row);
-    if (index >= chain_.size()) return subfolders_[index - chain_.size()];
-    if (index == 0) return chain_[0];
-    const std::wstring& folder = chain_[index];
-    return folder.substr(folder.rfind(L'\\') + 1);
-}
+std::wstring FolderList::TextAt(int row) const { return Utf8ToWide(folders_.TextAt(row)); }
 
-std::wstring FolderList::FolderAt(int row) const {
-    if (row < 0 || row >= Count()) return {};
-    const auto index = static_cast<std::size_t>(row);
-    if (index < chain_.size()) return chain_[index];
-    return JoinPath(path_, subfolders_[index - chain_.size()]);
-}
-
-int FolderList::DepthAt(int row) const {
-    return std::min(row, static_cast<int>(chain_.size()));
-}
+std::wstring FolderList::FolderAt(int row) const { return Utf8ToWide(folders_.FolderAt(row)); }
 
 int FolderList::Highlighted() const { return static_cast<int>(SendMessageW(list_, LB_GETCURSEL, 0, 0)); }
 
@@ -309,14 +201,9 @@ void FolderList::TypeCharacter(wchar_t unit, std::int64_t timeMs) {
         typed = {unit};
     }
     highSurrogate_ = 0;
-    const std::string& prefix = typeAhead_.Add(WideToUtf8(typed), timeMs, GetDoubleClickTime());
-    for (std::size_t i = 0; i < subfolders_.size(); ++i) {
-        if (facts::StartsWithTyped(WideToUtf8(subfolders_[i]), prefix)) {
-            Highlight(static_cast<int>(chain_.size() + i));
-            return;
-        }
-    }
+    const int row = folders_.TypedRow(WideToUtf8(typed), timeMs, GetDoubleClickTime());
     // Nothing starts so: the highlight stays where it is.
+    if (row >= 0) Highlight(row);
 }
 
 void FolderList::Highlight(int row) {
@@ -354,7 +241,7 @@ void FolderList::Draw(const DRAWITEMSTRUCT& item) const {
     const bool selected = item.itemState & ODS_SELECTED;
     FillRect(dc, &rect, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
 
-    const bool inChain = static_cast<std::size_t>(row) < chain_.size();
+    const bool inChain = folders_.InChain(row);
     int x = rect.left + padding_ + DepthAt(row) * indent_;
     const int y = rect.top + (rect.bottom - rect.top - glyphSize_) / 2;
     if (const HICON glyph = inChain ? openGlyph_.Get() : closedGlyph_.Get()) {
@@ -422,7 +309,7 @@ LRESULT CALLBACK FolderList::ListProc(HWND list, UINT message, WPARAM wParam, LP
             return result;
         }
         case WM_NCDESTROY:
-            folders.StopReading();
+            folders.folders_.Close();
             SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(listProc));
             SetWindowLongPtrW(list, GWLP_USERDATA, 0);
             folders.list_ = nullptr;

@@ -9,56 +9,31 @@
 // The chain shows as soon as a folder is opened; its subfolders are read and
 // put in order on a thread of their own and come into the list when they are
 // ready, so that a large folder or a slow share never holds the window back.
-// Those of the first folder are read once the window has been drawn.
+// Those of the first folder are read once the window has been drawn. What
+// the list holds, how it reads and which row a typed prefix finds are the
+// toolkit-free facts::FolderModel (ui/facts/folder_model.h), which the Linux
+// window's list shows too; this is its Win32 list box.
 #pragma once
 
 #include <windows.h>
 
-#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
-#include <stop_token>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "type_ahead.h"
+#include "folder_model.h"
+#include "subfolder_reader.h"
 #include "win32/scoped.h"
 #include "window_facts.h"
 
 namespace velmoric::win32 {
 
-// Where the list reads a folder's subfolders from. Tests give one of their
-// own; the list shares it with the threads that read.
-class SubfolderReader {
-public:
-    virtual ~SubfolderReader() = default;
-    // Whether folder is a folder whose entries can be listed. Asked on the
-    // window's thread before the folder is opened, so it looks no further
-    // than the folder itself.
-    virtual bool CanRead(const std::wstring& folder) const = 0;
-    // The names of the subfolders of folder that Explorer shows, in any
-    // order; nothing when they cannot be read. Called on a thread of its own;
-    // once stop is requested nobody wants the answer, and it may give up.
-    virtual std::optional<std::vector<std::wstring>> Read(const std::wstring& folder, std::stop_token stop) const = 0;
-};
-
-// The file system's subfolders, without hidden or system folders.
-std::shared_ptr<const SubfolderReader> FileSystemSubfolders();
-
-// Explorer's order of names: letter case aside, runs of digits by value.
-bool ExplorerOrder(const std::wstring& a, const std::wstring& b);
-
-struct ExplorerLess {
-    bool operator()(const std::wstring& a, const std::wstring& b) const { return ExplorerOrder(a, b); }
-};
-
 class FolderList {
 public:
     // Reads subfolders through reader; the file system's when it is empty.
-    explicit FolderList(std::shared_ptr<const SubfolderReader> reader = {});
+    explicit FolderList(std::shared_ptr<const facts::SubfolderReader> reader = {});
     FolderList(const FolderList&) = delete;
     FolderList& operator=(const FolderList&) = delete;
     ~FolderList();
@@ -67,7 +42,7 @@ public:
     HWND Handle() const { return list_; }
 
     // The full path of the current folder; empty until one is opened.
-    const std::wstring& Path() const { return path_; }
+    std::wstring Path() const;
     // Makes path (absolute, or relative to the working folder) the current
     // folder and shows its chain at once; its subfolders follow when they
     // have been read, and a read still running for another folder is
@@ -75,17 +50,17 @@ public:
     // with false, and the list stays where it was.
     bool SetPath(std::wstring_view path);
     // Whether the current folder's subfolders are still being read.
-    bool Reading() const { return static_cast<bool>(reading_); }
+    bool Reading() const { return folders_.Reading(); }
     // Called after the current folder has changed.
     void SetChangeHandler(std::function<void()> handler) { onChange_ = std::move(handler); }
 
     // The entries, top to bottom: the chain, then the subfolders (none
     // while they are read).
-    int Count() const { return static_cast<int>(chain_.size() + subfolders_.size()); }
+    int Count() const { return folders_.Count(); }
     std::wstring TextAt(int row) const;
     std::wstring FolderAt(int row) const;
     // 0 for the root, one more for each step down.
-    int DepthAt(int row) const;
+    int DepthAt(int row) const { return folders_.DepthAt(row); }
     // The highlighted entry, or -1.
     int Highlighted() const;
     // Opens the entry in row, as a double-click does.
@@ -105,37 +80,26 @@ public:
     void TypeCharacter(wchar_t unit, std::int64_t timeMs);
 
 private:
-    struct Read;
-
     static LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam);
     // Reads the current folder's subfolders on a thread of its own: at
     // once, or for the first folder once the list has first been drawn.
     void StartReading();
     // Starts the thread of the read that is wanted, unless it runs.
     void LaunchRead();
-    // Drops the read in progress, if any: its answer will not be shown.
-    void StopReading();
-    // Takes the answer of the read whose number is generation, if it is
-    // still the one wanted, and adds a row for each subfolder.
-    void TakeSubfolders(WPARAM generation);
+    // Takes the answer of the read whose number is number, if it is still
+    // the one wanted, and adds a row for each subfolder.
+    void TakeSubfolders(WPARAM number);
     // Highlights row as the arrow keys do.
     void Highlight(int row);
 
     HWND list_ = nullptr;
     // The list box's own procedure, which ListProc hands on to.
     WNDPROC listProc_ = nullptr;
-    std::shared_ptr<const SubfolderReader> reader_;
-    std::wstring path_;
-    std::vector<std::wstring> chain_;
-    // In Explorer's order.
-    std::vector<std::wstring> subfolders_;
-    // The read whose answer the list waits for, or none.
-    std::shared_ptr<Read> reading_;
-    // Numbers the reads; a late answer of an earlier one is told apart.
-    WPARAM generation_ = 0;
+    // The chain, the subfolders in Explorer's order, their reads and the
+    // typed prefix.
+    facts::FolderModel folders_;
     // Whether the list has been drawn: until then no read is started.
     bool drawn_ = false;
-    facts::TypeAhead typeAhead_;
     // The first half of a character typed as a surrogate pair.
     wchar_t highSurrogate_ = 0;
     std::function<void()> onChange_;

@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace velmoric::win32 {
 
@@ -26,21 +25,17 @@ private:
 };
 
 // The absolute form of path (relative ones from the working folder) with
-// no backslash at the end but at a root. Empty for an empty path.
+// no backslash at the end but at a root, as the folder list takes it
+// (facts::FullFolderPath). Empty for an empty path.
 std::wstring FullFolderPath(std::wstring_view path);
 
 // The length of the root of an absolute path: 3 for "C:\work",
 // the "\\server\share\" part of a network path.
 std::size_t RootLength(std::wstring_view path);
 
-// The root and each folder down to path, in the form of FullFolderPath.
-std::vector<std::wstring> ChainOf(std::wstring_view path);
-
-// Whether two paths name the same folder, letter case aside.
+// Whether two paths name the same folder, letter case aside
+// (facts::SameFolder).
 bool SamePath(std::wstring_view a, std::wstring_view b);
-
-// folder + backslash + name, with one backslash between them.
-std::wstring JoinPath(std::wstring_view folder, std::wstring_view name);
 
 // The working folder of the process, in the form of FullFolderPath.
 std::wstring WorkingFolder();

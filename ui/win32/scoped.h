@@ -53,13 +53,6 @@ struct KernelHandleTraits {
     static void Free(Handle handle) { CloseHandle(handle); }
 };
 
-// FindFirstFile's handle, INVALID_HANDLE_VALUE when it found nothing.
-struct FindHandleTraits {
-    using Handle = HANDLE;
-    static Handle Empty() { return INVALID_HANDLE_VALUE; }
-    static void Free(Handle handle) { FindClose(handle); }
-};
-
 // A font, brush, pen or bitmap (deleting a stock object does nothing).
 template <typename Object>
 struct GdiObjectTraits {
@@ -91,7 +84,6 @@ struct LocalMemoryTraits {
 };
 
 using ScopedHandle = Scoped<KernelHandleTraits>;
-using ScopedFind = Scoped<FindHandleTraits>;
 template <typename Object>
 using ScopedGdiObject = Scoped<GdiObjectTraits<Object>>;
 using ScopedIcon = Scoped<IconTraits>;

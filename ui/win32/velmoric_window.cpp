@@ -72,7 +72,7 @@ bool RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
 
 }  // namespace
 
-Velmoric::Velmoric(DriveSource driveRoots, HINSTANCE instance, std::shared_ptr<const SubfolderReader> folders)
+Velmoric::Velmoric(DriveSource driveRoots, HINSTANCE instance, std::shared_ptr<const facts::SubfolderReader> folders)
     : instance_(instance), dir1_(std::move(folders)) {
     RegisterWindowClass(instance_, WindowProc);
     const std::wstring caption = Utf8ToWide(facts::kWindowCaption);

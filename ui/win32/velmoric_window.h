@@ -37,7 +37,7 @@ public:
     // roots the drive list offers, folders where the folder list reads
     // subfolders from; empty means the system's drives and the file system.
     explicit Velmoric(DriveSource driveRoots = {}, HINSTANCE instance = GetModuleHandleW(nullptr),
-                      std::shared_ptr<const SubfolderReader> folders = {});
+                      std::shared_ptr<const facts::SubfolderReader> folders = {});
     ~Velmoric() override;
     Velmoric(const Velmoric&) = delete;
     Velmoric& operator=(const Velmoric&) = delete;

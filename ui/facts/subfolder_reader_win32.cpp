@@ -1,0 +1,132 @@
+// The folder list's reading of a folder on Windows: FindFirstFileExW, the
+// hidden and the system attributes hide a folder, and Explorer's order.
+#include "subfolder_reader.h"
+
+#include <windows.h>
+#include <shlwapi.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <utility>
+
+#include "path.h"
+#include "path_win32.h"
+#include "utf16.h"
+
+namespace velmoric::facts {
+
+namespace {
+
+// Keeps Windows from asking for a disc (the "no disk" box) while it lives: a
+// drive without medium then simply fails.
+class QuietDriveErrors {
+public:
+    QuietDriveErrors() { SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &previous_); }
+    ~QuietDriveErrors() { SetThreadErrorMode(previous_, nullptr); }
+    QuietDriveErrors(const QuietDriveErrors&) = delete;
+    QuietDriveErrors& operator=(const QuietDriveErrors&) = delete;
+
+private:
+    DWORD previous_ = 0;
+};
+
+bool IsDot(const wchar_t* name) {
+    return name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0'));
+}
+
+class FileSystemReader final : public SubfolderReader {
+public:
+    bool CanOpen(const std::string& folder) const override {
+        const QuietDriveErrors quiet;
+        const std::wstring wide = Utf8ToWide(folder);
+        const DWORD attributes = GetFileAttributesW(wide.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+        // Opened for listing, which is refused where the user may not list
+        // it, but not listed: one look at a share, and Wine reads no entry.
+        const HANDLE opened = CreateFileW(wide.c_str(), FILE_LIST_DIRECTORY,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (opened == INVALID_HANDLE_VALUE) return false;
+        CloseHandle(opened);
+        return true;
+    }
+
+    std::optional<std::vector<std::string>> Read(const std::string& folder, std::stop_token stop) const override {
+        const QuietDriveErrors quiet;
+        std::vector<std::string> names;
+        WIN32_FIND_DATAW found;
+        const std::wstring pattern = Utf8ToWide(JoinFolderPath(folder, "*", '\\'));
+        // The basic information only (no short names), fetched in large
+        // blocks.
+        const HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchLimitToDirectories,
+                                               nullptr, FIND_FIRST_EX_LARGE_FETCH);
+        if (search == INVALID_HANDLE_VALUE) {
+            if (GetLastError() == ERROR_FILE_NOT_FOUND) return names;
+            return std::nullopt;
+        }
+        bool stopped = false;
+        do {
+            if (stop.stop_requested()) {
+                stopped = true;
+                break;
+            }
+            // The limit to folders is only a hint to the file system.
+            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                !(found.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) &&
+                !IsDot(found.cFileName)) {
+                names.push_back(WideToUtf8(found.cFileName));
+            }
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+        if (stopped) return std::nullopt;
+        return names;
+    }
+};
+
+}  // namespace
+
+std::shared_ptr<const SubfolderReader> FileSystemSubfolders() {
+    static const auto reader = std::make_shared<const FileSystemReader>();
+    return reader;
+}
+
+std::string FullFolderPath(std::string_view path) {
+    if (path.empty()) return {};
+    std::wstring full = FullPath(Utf8ToWide(path));
+    if (full.empty()) return {};
+    std::string folder = WideToUtf8(full);
+    const std::size_t root = RootLength(folder, '\\');
+    while (folder.size() > root && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+    return folder;
+}
+
+bool SameFolder(std::string_view a, std::string_view b) {
+    const std::wstring wideA = Utf8ToWide(a);
+    const std::wstring wideB = Utf8ToWide(b);
+    if (wideA.size() != wideB.size()) return false;
+    return CompareStringOrdinal(wideA.data(), static_cast<int>(wideA.size()), wideB.data(),
+                                static_cast<int>(wideB.size()), TRUE) == CSTR_EQUAL;
+}
+
+NameOrder SystemNameOrder() {
+    return [](std::vector<std::string>& names, std::stop_token stop) {
+        // Each name made UTF-16 once, for StrCmpLogicalW; names equal but for
+        // letter case keep one fixed order.
+        std::vector<std::pair<std::wstring, std::size_t>> keyed;
+        keyed.reserve(names.size());
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (stop.stop_requested()) return;
+            keyed.emplace_back(Utf8ToWide(names[i]), i);
+        }
+        std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+            const int order = StrCmpLogicalW(a.first.c_str(), b.first.c_str());
+            return order != 0 ? order < 0 : a.first < b.first;
+        });
+        std::vector<std::string> sorted;
+        sorted.reserve(names.size());
+        for (const auto& [key, i] : keyed) sorted.push_back(std::move(names[i]));
+        names = std::move(sorted);
+    };
+}
+
+}  // namespace velmoric::facts
