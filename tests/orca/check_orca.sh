@@ -49,7 +49,7 @@ export VELMORIC_TOP=$top VELMORIC_PROGRAM=$program VELMORIC_DRIVES=$work/drives 
 status=0
 # Debian's Python, for which python3-pyatspi is made. The namespace's first
 # process is the shell; once it ends, the kernel ends everything else in it.
-unshare --mount --pid --fork --mount-proc --propagation private bash -c '
+unshare --mount --pid --fork --kill-child --mount-proc --propagation private bash -c '
     set -e
     mount -t tmpfs velmoric-a "$VELMORIC_DRIVES/a"
     mount -t tmpfs velmoric-b "$VELMORIC_DRIVES/b"
