@@ -88,6 +88,9 @@ private slots:
     void boxTextIsReadWhole_data();
     void boxTextIsReadWhole();
     void tabStillSelectsTheBoxText();
+    void folderListTellsWhereTheDrawingGoes();
+    void folderRowsTellTheOpenChain_data();
+    void folderRowsTellTheOpenChain();
 
 private:
     // Opens the window in the folder work below the temporary folder, with
@@ -298,6 +301,42 @@ void AccessibilityTest::tabStillSelectsTheBoxText() {
     QCOMPARE(QApplication::focusWidget(), next);
     QTRY_COMPARE(next->selectedText(), QStringLiteral("test1"));
     QVERIFY(!box->hasSelectedText());
+}
+
+void AccessibilityTest::folderListTellsWhereTheDrawingGoes() {
+    OpenWindow(QStringLiteral("r9"));
+    auto* folders = window_->findChild<velmoric::qt::FolderList*>(QStringLiteral("Dir1"));
+    QCOMPARE(Accessible(folders)->text(QAccessible::Description), Root("r9"));
+    QVERIFY(OpenAndList(*folders, Root("r9/jobs")));
+    QCOMPARE(Accessible(folders)->text(QAccessible::Description), Root("r9/jobs"));
+}
+
+void AccessibilityTest::folderRowsTellTheOpenChain_data() {
+    QTest::addColumn<QStringList>("made");
+    QTest::addColumn<QString>("current");
+    QTest::newRow("two subfolders") << QStringList{QStringLiteral("a"), QStringLiteral("b")}
+                                    << QStringLiteral("、サブフォルダー 2 個");
+    QTest::newRow("one subfolder") << QStringList{QStringLiteral("a")} << QStringLiteral("、サブフォルダー 1 個");
+    QTest::newRow("none") << QStringList{} << QStringLiteral("、サブフォルダーなし");
+}
+
+// Each row of the open chain reads as an open folder with its level from the
+// root, the current folder's with what it holds; a subfolder reads its name
+// alone.
+void AccessibilityTest::folderRowsTellTheOpenChain() {
+    QFETCH(QStringList, made);
+    QFETCH(QString, current);
+    QVERIFY(MakeFolders(Root("r9/jobs"), made));
+    OpenWindow(QStringLiteral("r9/jobs"));
+    QAccessibleInterface* list = Accessible(Control(QStringLiteral("Dir1")));
+    const QStringList chain = Chain(Root("r9/jobs"));
+    QCOMPARE(list->childCount(), chain.size() + made.size());
+    for (int row = 0; row < list->childCount(); ++row) {
+        QString expected;
+        if (row < chain.size()) expected = QStringLiteral("開いているフォルダー、階層 %1").arg(row + 1);
+        if (row == chain.size() - 1) expected += current;
+        QCOMPARE(list->child(row)->text(QAccessible::Description), expected);
+    }
 }
 
 QTEST_MAIN(AccessibilityTest)

@@ -26,6 +26,7 @@
 #include <unistd.h>
 
 #include "qt/file_order.h"
+#include "qt/folder_list_accessible.h"
 #include "type_ahead.h"
 #include "window_facts.h"
 
@@ -180,6 +181,8 @@ public:
                 return inChain ? openIcon_ : closedIcon_;
             case kDepthRole:
                 return inChain ? row : int(chain_.size());
+            case Qt::AccessibleDescriptionRole:
+                return describe ? describe(row) : QString();
             default:
                 return {};
         }
@@ -191,6 +194,9 @@ public:
         openIcon_ = open;
         closedIcon_ = closed;
     }
+
+    // What assistive technology reads of a row besides its name.
+    std::function<QString(int row)> describe;
 
 private:
     QStringList chain_;
@@ -226,6 +232,8 @@ FolderList::FolderList(QWidget* parent, SubfolderReader reader)
     // An input method's committed text counts as typed (keyboardSearch).
     setAttribute(Qt::WA_InputMethodEnabled);
     connect(this, &QAbstractItemView::doubleClicked, this, &FolderList::OpenEntry);
+    accessible_ = new FolderListAccessible(this);
+    model_->describe = [accessible = accessible_](int row) { return accessible->RowDescription(row); };
 }
 
 FolderList::~FolderList() {
@@ -303,8 +311,8 @@ void FolderList::currentChanged(const QModelIndex& current, const QModelIndex& p
     // focus whether the list has it or not; the list follows the drive list
     // while that has the focus, and a screen reader would then move to the
     // folder list as if the user had. Only the list that has the focus
-    // says so.
-    if (hasFocus()) {
+    // says so, and of a folder just opened only once its subfolders are in.
+    if (hasFocus() && !accessible_->HoldsFocus(current)) {
         QListView::currentChanged(current, previous);
     } else {
         QAbstractItemView::currentChanged(current, previous);

@@ -22,6 +22,7 @@
 namespace velmoric::qt {
 
 class FolderModel;
+class FolderListAccessible;
 
 // Reads the names of the subfolders of folder (absolute, '/' separators),
 // hidden ones left out, in any order. It runs on a thread of its own, and
@@ -84,6 +85,8 @@ private:
     void FinishAfterPaint();
 
     FolderModel* model_;
+    // What the list tells assistive technology (folder_list_accessible.h).
+    FolderListAccessible* accessible_;
     SubfolderReader reader_;
     // Where reads give their results; it outlives the list while a read
     // runs.
