@@ -171,7 +171,6 @@ def run_step(log, step, program):
 def table(working, first_root, second_root):
     """The steps, from the window's start with the focus on 変　換."""
     chain = [part for part in working.split("/") if part]
-    parts = working + "/Parts"
     tab = lambda: key("Tab")
     steps = [
         # A message box, and the focus back on 変　換 after it.
