@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -84,6 +85,12 @@ private slots:
     void folderRowsReadFolderNames();
     void driveRowsReadRootsAndFollowTheSelection();
     void driveListOpensAndClosesOnRequest();
+    void boxTextIsReadWhole_data();
+    void boxTextIsReadWhole();
+    void tabStillSelectsTheBoxText();
+    void folderListTellsWhereTheDrawingGoes();
+    void folderRowsTellTheOpenChain_data();
+    void folderRowsTellTheOpenChain();
 
 private:
     // Opens the window in the folder work below the temporary folder, with
@@ -227,6 +234,109 @@ void AccessibilityTest::driveListOpensAndClosesOnRequest() {
     actions->doAction(QAccessibleActionInterface::showMenuAction());
     QTRY_VERIFY(!drives->view()->isVisible());
     QCOMPARE(drives->currentText(), Root("r9"));
+}
+
+void AccessibilityTest::boxTextIsReadWhole_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("number") << QStringLiteral("100");
+    QTest::newRow("name") << QStringLiteral("test1");
+    QTest::newRow("full-width") << QStringLiteral("１２．５");
+    QTest::newRow("one character") << QStringLiteral("7");
+    QTest::newRow("empty") << QString();
+}
+
+// A screen reader finds the text to speak from the runs of the text's
+// attributes and from the line at the caret: both hold the whole text,
+// whatever the offset, and the selection is the text selected.
+void AccessibilityTest::boxTextIsReadWhole() {
+    QFETCH(QString, text);
+    OpenWindow(QStringLiteral("r9/jobs"));
+    auto* box = static_cast<QLineEdit*>(Control(QStringLiteral("Text1")));
+    box->setText(text);
+    box->selectAll();
+    QAccessibleTextInterface* read = Accessible(box)->textInterface();
+    QVERIFY(read);
+    const int length = int(text.size());
+    QCOMPARE(read->characterCount(), length);
+    QCOMPARE(read->text(0, length), text);
+    QCOMPARE(Accessible(box)->text(QAccessible::Value), text);
+    for (int offset = 0; offset <= length; ++offset) {
+        const QByteArray where = "at offset " + QByteArray::number(offset);
+        int start = -2;
+        int end = -2;
+        read->attributes(offset, &start, &end);
+        QVERIFY2(start == 0 && end == length, where + ": attributes run " + QByteArray::number(start) + "-" +
+                                                  QByteArray::number(end));
+        const QString line = read->textAtOffset(offset, QAccessible::LineBoundary, &start, &end);
+        QVERIFY2(line == text && start == 0 && end == length, where + ": line " + line.toUtf8());
+    }
+    QCOMPARE(read->selectionCount(), length > 0 ? 1 : 0);
+    if (length > 0) {
+        int start = -2;
+        int end = -2;
+        read->selection(0, &start, &end);
+        QCOMPARE(std::pair(start, end), std::pair(0, length));
+        QCOMPARE(read->textAtOffset(0, QAccessible::CharBoundary, &start, &end), text.left(1));
+        QCOMPARE(read->textAfterOffset(length - 1, QAccessible::CharBoundary, &start, &end), QString());
+    }
+}
+
+// The box still selects its text as Tab reaches it, as it is seen to do;
+// it only does so once the focus has been told.
+void AccessibilityTest::tabStillSelectsTheBoxText() {
+    OpenWindow(QStringLiteral("r9/jobs"));
+    auto* box = static_cast<QLineEdit*>(Control(QStringLiteral("Text1")));
+    box->setText(QStringLiteral("100"));
+    Control(QStringLiteral("Drive1"))->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), box);
+    QTRY_COMPARE(box->selectedText(), QStringLiteral("100"));
+    QCOMPARE(box->cursorPosition(), 3);
+    // Gone on before it could select: the next box selects, this one not.
+    auto* next = static_cast<QLineEdit*>(Control(QStringLiteral("Text3")));
+    next->setText(QStringLiteral("test1"));
+    QTest::keyClick(box, Qt::Key_Tab);
+    QTest::keyClick(next, Qt::Key_Tab, Qt::ShiftModifier);
+    QTest::keyClick(box, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), next);
+    QTRY_COMPARE(next->selectedText(), QStringLiteral("test1"));
+    QVERIFY(!box->hasSelectedText());
+}
+
+void AccessibilityTest::folderListTellsWhereTheDrawingGoes() {
+    OpenWindow(QStringLiteral("r9"));
+    auto* folders = window_->findChild<velmoric::qt::FolderList*>(QStringLiteral("Dir1"));
+    QCOMPARE(Accessible(folders)->text(QAccessible::Description), Root("r9"));
+    QVERIFY(OpenAndList(*folders, Root("r9/jobs")));
+    QCOMPARE(Accessible(folders)->text(QAccessible::Description), Root("r9/jobs"));
+}
+
+void AccessibilityTest::folderRowsTellTheOpenChain_data() {
+    QTest::addColumn<QStringList>("made");
+    QTest::addColumn<QString>("current");
+    QTest::newRow("two subfolders") << QStringList{QStringLiteral("a"), QStringLiteral("b")}
+                                    << QStringLiteral("、サブフォルダー 2 個");
+    QTest::newRow("one subfolder") << QStringList{QStringLiteral("a")} << QStringLiteral("、サブフォルダー 1 個");
+    QTest::newRow("none") << QStringList{} << QStringLiteral("、サブフォルダーなし");
+}
+
+// Each row of the open chain reads as an open folder with its level from the
+// root, the current folder's with what it holds; a subfolder reads its name
+// alone.
+void AccessibilityTest::folderRowsTellTheOpenChain() {
+    QFETCH(QStringList, made);
+    QFETCH(QString, current);
+    QVERIFY(MakeFolders(Root("r9/jobs"), made));
+    OpenWindow(QStringLiteral("r9/jobs"));
+    QAccessibleInterface* list = Accessible(Control(QStringLiteral("Dir1")));
+    const QStringList chain = Chain(Root("r9/jobs"));
+    QCOMPARE(list->childCount(), chain.size() + made.size());
+    for (int row = 0; row < list->childCount(); ++row) {
+        QString expected;
+        if (row < chain.size()) expected = QStringLiteral("開いているフォルダー、階層 %1").arg(row + 1);
+        if (row == chain.size() - 1) expected += current;
+        QCOMPARE(list->child(row)->text(QAccessible::Description), expected);
+    }
 }
 
 QTEST_MAIN(AccessibilityTest)

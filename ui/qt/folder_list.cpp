@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include "qt/file_order.h"
+#include "qt/folder_list_accessible.h"
 #include "window_facts.h"
 
 namespace velmoric::qt {
@@ -130,6 +131,8 @@ public:
                 return inChain ? openIcon_ : closedIcon_;
             case kDepthRole:
                 return folders_.DepthAt(row);
+            case Qt::AccessibleDescriptionRole:
+                return describe ? describe(row) : QString();
             default:
                 return {};
         }
@@ -141,6 +144,9 @@ public:
         openIcon_ = open;
         closedIcon_ = closed;
     }
+
+    // What assistive technology reads of a row besides its name.
+    std::function<QString(int row)> describe;
 
 private:
     const facts::FolderModel& folders_;
@@ -164,6 +170,8 @@ FolderList::FolderList(QWidget* parent, std::shared_ptr<const facts::SubfolderRe
     // An input method's committed text counts as typed (keyboardSearch).
     setAttribute(Qt::WA_InputMethodEnabled);
     connect(this, &QAbstractItemView::doubleClicked, this, &FolderList::OpenEntry);
+    accessible_ = new FolderListAccessible(this);
+    model_->describe = [accessible = accessible_](int row) { return accessible->RowDescription(row); };
 }
 
 FolderList::~FolderList() {
@@ -232,8 +240,8 @@ void FolderList::currentChanged(const QModelIndex& current, const QModelIndex& p
     // focus whether the list has it or not; the list follows the drive list
     // while that has the focus, and a screen reader would then move to the
     // folder list as if the user had. Only the list that has the focus
-    // says so.
-    if (hasFocus()) {
+    // says so, and of a folder just opened only once its subfolders are in.
+    if (hasFocus() && !accessible_->HoldsFocus(current)) {
         QListView::currentChanged(current, previous);
     } else {
         QAbstractItemView::currentChanged(current, previous);

@@ -24,6 +24,7 @@
 namespace velmoric::qt {
 
 class FolderModel;
+class FolderListAccessible;
 
 class FolderList : public QListView {
     Q_OBJECT
@@ -78,6 +79,8 @@ private:
     // The chain, the subfolders, their reads and the typed prefix.
     facts::FolderModel folders_;
     FolderModel* model_;
+    // What the list tells assistive technology (folder_list_accessible.h).
+    FolderListAccessible* accessible_;
     QElapsedTimer clock_;
     bool styleIcons_ = false;
     bool finishQueued_ = false;

@@ -1,0 +1,40 @@
+// What a screen reader reads of the folder list beyond the folders' names,
+// made here for both windows: which rows are the open chain, how deep each
+// lies, and what the current folder holds. UTF-8.
+#pragma once
+
+#include <charconv>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace velmoric::facts {
+
+inline constexpr std::string_view kOpenFolder = "開いているフォルダー";
+inline constexpr std::string_view kLevel = "階層 ";
+inline constexpr std::string_view kSubfolders = "サブフォルダー ";
+inline constexpr std::string_view kSubfolderUnit = " 個";
+inline constexpr std::string_view kNoSubfolders = "サブフォルダーなし";
+inline constexpr std::string_view kTextSeparator = "、";
+
+inline std::string DecimalText(std::size_t number) {
+    char digits[24];
+    const auto result = std::to_chars(digits, digits + sizeof digits, number);
+    return std::string(digits, result.ptr);
+}
+
+// A row of the open chain, level counting from 1 at the root:
+// "開いているフォルダー、階層 3".
+inline std::string OpenFolderText(std::size_t level) {
+    return std::string(kOpenFolder) + std::string(kTextSeparator) + std::string(kLevel) + DecimalText(level);
+}
+
+// The current folder's row once its subfolders have been read:
+// "開いているフォルダー、階層 3、サブフォルダー 2 個", or "…、サブフォルダーなし".
+inline std::string CurrentFolderText(std::size_t level, std::size_t subfolders) {
+    std::string text = OpenFolderText(level) + std::string(kTextSeparator);
+    if (subfolders == 0) return text + std::string(kNoSubfolders);
+    return text + std::string(kSubfolders) + DecimalText(subfolders) + std::string(kSubfolderUnit);
+}
+
+}  // namespace velmoric::facts
