@@ -54,11 +54,16 @@ HEADER = ["出力ファイル名", "直径 (小)", "直径（大)", "ピッチ",
 # name, small, large, pitch, length (in #,##0), quantity, material
 FLIGHTS = [
     ("羽根Ａ-1", 100, 300, 200, 800, 2, "SS400"),
+    # 表 and ソ end in the byte of `\` in code page 932; ～ and ① are
+    # Windows' own characters there.
+    ("表ソ～①", 110, 310, 210, 850, 2, "SS400"),
     ("No.5", 120, 320, 220, 950, 1, "SUS304"),
     ("No.6", 80, 250, 160, 700, 4, "SS400"),
     ("長尺", 100, 300, 200, 3000, 1, "SS400"),
     ("小径", 76.3, 216.3, 150, 600, 3, "SUS304"),
     ("0123", 50, 150, 100, 500, 10, "SS400"),
+    ("1-2", 60, 180, 120, 400, 6, "SS400"),
+    ("12345678901234567890", 90, 270, 180, 900, 1, "SUS304"),
 ]
 FIRST_FLIGHT_ROW = len(TITLE_ROWS) + 3
 ROW = {flight[0]: FIRST_FLIGHT_ROW + i for i, flight in enumerate(FLIGHTS)}
@@ -148,10 +153,12 @@ class Soffice:
         self.home = os.path.join(work, "home")
         self.profile = os.path.join(work, "profile")
         os.makedirs(self.home)
+        runtime = os.path.join(work, "runtime")
+        os.makedirs(runtime, mode=0o700)
         self.base_env = {k: v for k, v in os.environ.items()
-                         if k not in ("DISPLAY", "WAYLAND_DISPLAY", "LANGUAGE")
-                         and not k.startswith("LC_")}
-        self.base_env.update(HOME=self.home, TMPDIR=work, SAL_USE_VCLPLUGIN="svp")
+                         if k not in ("DISPLAY", "WAYLAND_DISPLAY", "LANGUAGE", "DBUS_SESSION_BUS_ADDRESS")
+                         and not k.startswith("LC_") and not k.startswith("XDG_")}
+        self.base_env.update(HOME=self.home, TMPDIR=work, XDG_RUNTIME_DIR=runtime, SAL_USE_VCLPLUGIN="svp")
 
     def convert(self, locale, to, outdir, inputs, infilter=None):
         env = dict(self.base_env, LANG=locale, LC_ALL=locale)
@@ -254,18 +261,19 @@ def expectations(locale, label):
     quoted in the refusal, or the earlier row, and the rule it waits for))."""
     german = locale.startswith("de")
     semicolons = label == "CSV semicolons"
-    expect = {"羽根Ａ-1": ("drawn", None), "No.5": ("drawn", None), "0123": ("drawn", None),
+    expect = {"羽根Ａ-1": ("drawn", None), "表ソ～①": ("drawn", None), "No.5": ("drawn", None), "0123": ("drawn", None),
+              "1-2": ("drawn", None), "12345678901234567890": ("drawn", None),
               "No.6": ("refused", ("%d行目" % ROW["No.5"], ONE_ROW_ONE_DRAWING))}
     if german:
         # 3000 in #,##0 is 3.000, and the list has decimal commas (76,3).
         expect["長尺"] = ("refused", ("羽根長さ「3.000」", DECIMAL_COMMA_LISTS))
-        expect["小径"] = ("refused", ("「76,3」", None))
+        expect["小径"] = ("refused", ("直径 (小)「76,3」", None))
     else:
         expect["長尺"] = ("refused", ("羽根長さ「3,000」", None))
         if semicolons:
             # A semicolon list comes from a decimal-comma system: a `.` there
             # groups thousands.
-            expect["小径"] = ("refused", ("「76.3」", DECIMAL_COMMA_LISTS))
+            expect["小径"] = ("refused", ("直径 (小)「76.3」", DECIMAL_COMMA_LISTS))
         else:
             expect["小径"] = ("drawn", None)
     return expect
@@ -279,6 +287,9 @@ def check_run(program, folder, listname, locale, label, references, sizes):
     """Runs one saved list and checks its rows, drawings and results list."""
     name = "%s, %s" % (label, locale)
     status, lines, err = run_batch(program, folder, listname)
+    print("== %s: velmoric-batch says ==" % name)
+    for line in lines:
+        print("  | " + line)
     rows = row_lines(lines)
     expect = expectations(locale, label)
     check("%s: the title rows are skipped and said" % name,
@@ -307,6 +318,11 @@ def check_run(program, folder, listname, locale, label, references, sizes):
                 check(tagged("%s: row %d (%s) leaves no drawing" % (name, row, flight_name), rule),
                       data is None, "%s.dxf is there: the drawing for %s" %
                       (stem, like[0] if like else "no row's numbers"))
+    drawn = sum(1 for outcome, _ in expect.values() if outcome == "drawn")
+    waits = sorted({detail[1] for outcome, detail in expect.values() if outcome == "refused" and detail[1]})
+    summary = "図面 %d 枚を書きました。失敗した行: %d" % (drawn, len(FLIGHTS) - drawn)
+    check(tagged("%s: the summary says %s" % (name, summary), " ".join(waits)), summary in lines,
+          "\n  ".join(l for l in lines if l.startswith("図面")))
     for stem, flight_name in drawn_files.items():
         path = os.path.join(folder, stem + ".dxf")
         data = open(path, "rb").read() if os.path.exists(path) else b""
@@ -337,20 +353,24 @@ def check_results(fods, name, expect, sizes):
                      cells is not None, "rows: %s" % sorted(by_row)):
             continue
         cells = cells + [("", None, "")] * (9 - len(cells))
-        rule = EXCEL_SAFE_RESULTS if flight_name == "0123" else None
+        # Names that a spreadsheet would retype as a number (1-2, a date in
+        # Excel, stays text in a Japanese Calc).
+        rule = EXCEL_SAFE_RESULTS if flight_name in ("0123", "12345678901234567890") else None
         check(tagged("%s: row %d's name reads back as written, %s" % (name, row, flight_name), rule),
               cells[1][0] == "string" and cells[1][2] == flight_name, str(cells[1]))
         outcome = expect[flight_name][0]
         if outcome == "drawn":
             want = [float(s) for s in sizes[flight_name]]
             got = [(c[0], c[1]) for c in cells[3:6]]
-            check("%s: row %d's blank reads back as the numbers %s" % (name, row, sizes[flight_name]),
+            check("%s: row %d's blank reads back as the numbers %s, and 書きました" % (name, row, sizes[flight_name]),
                   all(kind == "float" and value is not None and float(value) == w
-                      for (kind, value), w in zip(got, want)), str(got))
+                      for (kind, value), w in zip(got, want)) and cells[6][2] == "書きました",
+                  str(got + [cells[6][2]]))
         else:
             rule = expect[flight_name][1][1]
-            check(tagged("%s: row %d gives no drawing and no blank in the results list" % (name, row), rule),
-                  all(c[2] == "" for c in cells[2:6]), str(cells[2:6]))
+            check(tagged("%s: row %d gives no drawing and no blank in the results list, and its reason" % (name, row), rule),
+                  all(c[2] == "" for c in cells[2:6]) and expect[flight_name][1][0] in cells[6][2],
+                  str(cells[2:7]))
         check("%s: row %d's 数量 reads back as the number %d and 材質 as %s" % (name, row, flight[5], flight[6]),
               cells[7][0] == "float" and float(cells[7][1]) == flight[5] and cells[8][2] == flight[6],
               str(cells[7:9]))
