@@ -30,7 +30,6 @@ is 1 when a check failed, 2 when the test could not run.
 """
 
 import csv
-import io
 import os
 import shutil
 import signal
@@ -38,6 +37,7 @@ import subprocess
 import sys
 import tempfile
 import xml.etree.ElementTree as ET
+from xml.sax.saxutils import escape
 
 # Rules that this test holds the program to before they are in it.
 ONE_ROW_ONE_DRAWING = "[waits for one row, one drawing]"
@@ -70,10 +70,11 @@ ROW = {flight[0]: FIRST_FLIGHT_ROW + i for i, flight in enumerate(FLIGHTS)}
 
 # How Calc saves a list: (label, extension, the CSV filter's options).
 # The options are the filter's tokens: field separator, text delimiter and
-# character set as numbers (76 UTF-8, 64 Shift JIS, 65535 Unicode, which is
-# UTF-16 with a byte order mark), the first line, the column formats, the
-# language, "quote all text cells", "detect special numbers", "save cell
-# contents as shown".
+# character set as numbers (76 UTF-8; 64 Shift JIS, which Calc writes with
+# code page 932's own characters too; 65535 Unicode, UTF-16 with a byte order
+# mark), the first line, the column formats, the language, "quote all text
+# cells", "detect special numbers", "save cell contents as shown". Tab text
+# is in code page 932, as Excel's テキスト (タブ区切り) on Japanese Windows.
 FORMATS = [
     ("CSV UTF-8", "csv", "44,34,76,1,,0,false,true,true"),
     ("CSV 932", "csv", "44,34,64,1,,0,false,true,true"),
@@ -85,7 +86,7 @@ LOCALES = ["ja_JP.UTF-8", "de_DE.UTF-8"]
 FILTER = "Text - txt - csv (StarCalc)"
 # The results list opened as Calc opens a UTF-8 CSV for a Japanese user:
 # commas, double quotes, UTF-8, language Japanese (1041), formulas evaluated
-# (the 13th token), as Excel does.
+# (the 13th token; Excel evaluates them too, so `="0123"` is the text 0123).
 READ_BACK_OPTIONS = "44,34,76,1,,1041,false,false,false,false,false,-1,true"
 
 passed = 0
@@ -109,7 +110,7 @@ def cell_xml(value, grouped=False):
     style = ' table:style-name="grouped"' if grouped else ""
     if isinstance(value, str):
         return ('<table:table-cell office:value-type="string"><text:p>%s</text:p>'
-                '</table:table-cell>' % value)
+                '</table:table-cell>' % escape(value))
     return ('<table:table-cell%s office:value-type="float" office:value="%s"/>'
             % (style, value))
 
