@@ -284,8 +284,8 @@ def tagged(what, rule):
     return what + (" " + rule if rule else "")
 
 
-def check_run(program, folder, listname, locale, label, references, sizes):
-    """Runs one saved list and checks its rows, drawings and results list."""
+def check_run(program, folder, listname, locale, label, references):
+    """Runs one saved list and checks its lines and drawings."""
     name = "%s, %s" % (label, locale)
     status, lines, err = run_batch(program, folder, listname)
     print("== %s: velmoric-batch says ==" % name)
@@ -409,7 +409,7 @@ def main():
                 data = open(saved, "rb").read()
                 check_saved(data, locale, label)
                 shutil.copy(template, os.path.join(folder, "PreData.txt"))
-                expect = check_run(program, folder, listname, locale, label, references, sizes)
+                expect = check_run(program, folder, listname, locale, label, references)
                 runs.append((folder, locale, label, expect))
         # Every results list read back by Calc in one call.
         back = os.path.join(work, "read-back")
