@@ -37,6 +37,7 @@ import subprocess
 import sys
 import tempfile
 import xml.etree.ElementTree as ET
+from concurrent.futures import ThreadPoolExecutor
 from xml.sax.saxutils import escape
 
 # Rules that this test holds the program to before they are in it.
@@ -147,19 +148,20 @@ def order_sheet():
 
 
 class Soffice:
-    """LibreOffice, headless, with a profile and a home of its own, no
-    display, and a time limit on every call."""
+    """LibreOffice, headless, with a profile, a home and a temporary folder
+    of its own, no display, and a time limit on every call."""
 
-    def __init__(self, work):
-        self.home = os.path.join(work, "home")
-        self.profile = os.path.join(work, "profile")
+    def __init__(self, work, name):
+        own = os.path.join(work, name)
+        self.home = os.path.join(own, "home")
+        self.profile = os.path.join(own, "profile")
         os.makedirs(self.home)
-        runtime = os.path.join(work, "runtime")
+        runtime = os.path.join(own, "runtime")
         os.makedirs(runtime, mode=0o700)
         self.base_env = {k: v for k, v in os.environ.items()
                          if k not in ("DISPLAY", "WAYLAND_DISPLAY", "LANGUAGE", "DBUS_SESSION_BUS_ADDRESS")
                          and not k.startswith("LC_") and not k.startswith("XDG_")}
-        self.base_env.update(HOME=self.home, TMPDIR=work, XDG_RUNTIME_DIR=runtime, SAL_USE_VCLPLUGIN="svp")
+        self.base_env.update(HOME=self.home, TMPDIR=own, XDG_RUNTIME_DIR=runtime, SAL_USE_VCLPLUGIN="svp")
 
     def convert(self, locale, to, outdir, inputs, infilter=None):
         env = dict(self.base_env, LANG=locale, LC_ALL=locale)
@@ -389,18 +391,29 @@ def main():
         return 2
     work = tempfile.mkdtemp(prefix="velmoric-calc-")
     try:
-        soffice = Soffice(work)
         references, sizes = make_references(program, work, template)
         sheet = os.path.join(work, "注文1234.fods")
         with open(sheet, "w", encoding="utf-8") as out:
             out.write(order_sheet())
-        runs = []
-        for locale in LOCALES:
+        offices = {locale: Soffice(work, "office-" + locale.split(".")[0]) for locale in LOCALES}
+
+        def save_all(locale):
+            """The sheet saved in every format by Calc in one locale."""
+            saved = []
             for i, (label, extension, options) in enumerate(FORMATS):
                 folder = os.path.join(work, "%s-%d" % (locale.split(".")[0], i))
                 os.makedirs(folder)
-                status, output = soffice.convert(locale, "%s:%s:%s" % (extension, FILTER, options),
-                                                 folder, [sheet])
+                saved.append((label, extension, folder) + offices[locale].convert(
+                    locale, "%s:%s:%s" % (extension, FILTER, options), folder, [sheet]))
+            return saved
+
+        # The two locales' offices run side by side: most of a conversion is
+        # the office starting.
+        with ThreadPoolExecutor(len(LOCALES)) as pool:
+            saved_lists = list(zip(LOCALES, pool.map(save_all, LOCALES)))
+        runs = []
+        for locale, saved_list in saved_lists:
+            for label, extension, folder, status, output in saved_list:
                 listname = "注文1234." + extension
                 saved = os.path.join(folder, listname)
                 if not check("Calc in %s saves the sheet as %s" % (locale, label),
@@ -419,8 +432,8 @@ def main():
             copy = os.path.join(back, "results%d.csv" % n)
             shutil.copy(os.path.join(folder, "注文1234_結果.csv"), copy)
             inputs.append(copy)
-        status, output = soffice.convert("ja_JP.UTF-8", "fods", back, inputs,
-                                         infilter="%s:%s" % (FILTER, READ_BACK_OPTIONS))
+        status, output = offices["ja_JP.UTF-8"].convert("ja_JP.UTF-8", "fods", back, inputs,
+                                                        infilter="%s:%s" % (FILTER, READ_BACK_OPTIONS))
         for n, (folder, locale, label, expect) in enumerate(runs):
             fods = os.path.join(back, "results%d.fods" % n)
             name = "%s, %s" % (label, locale)
