@@ -389,6 +389,12 @@ def main():
         print("check_calc.py: soffice is not installed (scripts/test installs libreoffice-calc-nogui)",
               file=sys.stderr)
         return 2
+    known = subprocess.run(["locale", "-a"], stdout=subprocess.PIPE, text=True).stdout.lower().split()
+    missing = [l for l in LOCALES if l.lower().replace("utf-8", "utf8") not in known]
+    if missing:
+        print("check_calc.py: the locales %s are not generated (scripts/test makes them)" % " ".join(missing),
+              file=sys.stderr)
+        return 2
     work = tempfile.mkdtemp(prefix="velmoric-calc-")
     try:
         references, sizes = make_references(program, work, template)
