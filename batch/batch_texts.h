@@ -35,10 +35,18 @@ inline std::string RowLine(std::size_t row, std::string_view text) {
     return Number(row) + "行目: " + std::string(text);
 }
 inline std::string Wrote(std::string_view drawing) { return "書きました " + std::string(drawing); }
-// After the drawing's path, where an earlier row of the run wrote the same drawing.
-inline std::string ReplacedRow(std::size_t earlierRow) {
-    return "（" + Number(earlierRow) + "行目の図面を置き換えました）";
+// A row whose drawing an earlier row of the run wrote: refused, the earlier
+// drawing kept.
+inline std::string SameDrawingAs(std::string_view drawing, std::size_t earlierRow) {
+    return "図面 " + std::string(drawing) + " は " + Number(earlierRow) +
+           "行目が書いた図面と同じファイルになるため、書きません（ファイル名は最初の「.」の前までが使われます）。"
+           "ファイル名を変えてください。";
 }
+// A name in a list that makes no drawing of its own.
+inline constexpr std::string_view kNameStartsWithDot =
+    "出力ファイル名が「.」で始まっています。ファイル名は最初の「.」の前までが使われるため、名前がなくなります。";
+inline constexpr std::string_view kNameHoldsSeparator =
+    "出力ファイル名に「/」か「\\」が含まれています。フォルダーは --folder で指定し、ファイル名には使わないでください。";
 inline constexpr std::string_view kUnclosedQuote =
     "引用符（\"）が閉じていません。この行からリストの終わりまでが一つの欄になっています。";
 
@@ -82,6 +90,18 @@ inline constexpr std::string_view kWrittenResult = "書きました";
 // extension, then this.
 inline constexpr std::string_view kResultsSuffix = "_結果.csv";
 inline constexpr std::string_view kReportIsList = "結果リストにリスト自身は指定できません。";
+inline constexpr std::string_view kReportIsTemplate = "結果リストにテンプレートは指定できません。";
+// The results list names a drawing of the run: not written, the drawing
+// kept.
+inline std::string ReportIsDrawing(std::string_view path, std::size_t row) {
+    return "結果リスト " + std::string(path) + " は " + Number(row) +
+           "行目の図面と同じファイルのため、結果リストを書きませんでした。図面はそのまま残っています。";
+}
+// A run that read no row leaves the results list that was there.
+inline constexpr std::string_view kNoResults = "行がないため、結果リストは書いていません（前からあるものはそのままです）。";
+// The template lacks the line that a drawing's entities follow.
+inline constexpr std::string_view kTemplateWithoutEntities =
+    "テンプレートに ENTITIES の行がありません。この PreData.txt からは CAD で開ける図面になりません。";
 
 // Why a run cannot start. Each is followed by the path it is about.
 inline constexpr std::string_view kNoList = "リストが見つかりません。";
