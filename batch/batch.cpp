@@ -425,7 +425,7 @@ int Run(const std::vector<std::string>& args, Output& out) {
 int Main(const std::vector<std::string>& args) {
     SystemConsole console;
     const int status = Run(args, console);
-    if (console.ClosesWithProgram()) console.WaitForEnter();
+    if (console.WaitsAtEnd()) console.WaitForEnter();
     console.Finished();
     return status;
 }

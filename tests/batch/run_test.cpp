@@ -545,6 +545,32 @@ TEST(VisibleTest, ControlCharactersInCaretFormOthersAsTheyAre) {
     EXPECT_EQ(Visible("\xC2\xA0直径"), "\xC2\xA0直径");
 }
 
+// The run waits for Enter only where a person sees its console: Explorer
+// started it on a console of its own, and neither standard input nor
+// output is redirected. A program that gives it a console of its own
+// (Task Scheduler, a service, a robot) gets no wait.
+TEST(WaitsForEnterTest, OnlyWhereExplorerStartedItOnAConsoleOfItsOwn) {
+    const struct {
+        const char* what;
+        ConsoleStart start;
+        bool waits;
+    } cases[] = {
+        {"a double-click, a list dropped on it, a shortcut", {true, true, true, "explorer.exe"}, true},
+        {"Explorer's name in another case", {true, true, true, "EXPLORER.EXE"}, true},
+        {"a command prompt shares its console", {false, true, true, "cmd.exe"}, false},
+        {"Task Scheduler", {true, true, true, "svchost.exe"}, false},
+        {"a robot of RPA or a script host", {true, true, true, "UiPath.Executor.exe"}, false},
+        {"a parent that has ended", {true, true, true, ""}, false},
+        {"Explorer, input redirected", {true, false, true, "explorer.exe"}, false},
+        {"Explorer, output redirected", {true, true, false, "explorer.exe"}, false},
+        {"a program named like it", {true, true, true, "myexplorer.exe"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(WaitsForEnter(c.start), c.waits);
+    }
+}
+
 TEST(CsvFieldTest, ExcelReadsBackTheTextAndRunsNoFormula) {
     const struct {
         std::string text, field;
