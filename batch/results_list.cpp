@@ -67,13 +67,19 @@ bool WouldBeRetyped(std::string_view text) {
     const std::string_view shown = text.substr(first);
     if (ReadsBackAsWritten(shown)) return false;
     const char c = shown.front();
-    if (IsDigit(c) || c == '+' || c == '-' || c == '.' || c == '(' || c == '$' || c == '#') return true;
-    // ０-９ ＋ － ． ￥ ¥ £ €.
-    if ((shown.size() >= 3 && shown.starts_with("\xEF\xBC") && static_cast<unsigned char>(shown[2]) >= 0x8B &&
-         static_cast<unsigned char>(shown[2]) <= 0x99) ||
-        StartsWithAny(shown, {"\xEF\xBF\xA5", "\xC2\xA5", "\xC2\xA3", "\xE2\x82\xAC"})) {
+    // A digit, either width, begins a number, a date or a time.
+    if (IsDigit(c) || (shown.size() >= 3 && shown.starts_with("\xEF\xBC") &&
+                       static_cast<unsigned char>(shown[2]) >= 0x90 && static_cast<unsigned char>(shown[2]) <= 0x99)) {
         return true;
     }
+    // So do a sign, a point, a bracket or a currency before digits
+    // (+3, -0.50, .5, (5), $5, ￥5, ＋３), either width.
+    const bool numberStart = c == '+' || c == '-' || c == '.' || c == '(' || c == '$' ||
+                             StartsWithAny(shown, {"\xEF\xBC\x8B", "\xEF\xBC\x8D", "\xEF\xBC\x8E", "\xEF\xBC\x88",
+                                                   "\xEF\xBF\xA5", "\xC2\xA5", "\xC2\xA3", "\xE2\x82\xAC"});
+    if (numberStart && HoldsDigit(shown)) return true;
+    // An error value (#N/A, #DIV/0!, #VALUE!).
+    if (c == '#' && (shown.back() == '!' || shown == "#N/A")) return true;
     std::string upper(shown.substr(0, 5));
     for (char& letter : upper) {
         if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');

@@ -585,13 +585,12 @@ TEST(CsvFieldTest, ExcelReadsBackTheTextAndRunsNoFormula) {
         {"@SUM(A1)", "'@SUM(A1)"},
         {"=A1,B1", "\"'=A1,B1\""},
         {"\tx", "\"'\tx\""},
-        // Full-width = and @, which Japanese Excel takes as formulas too;
-        // a sign, either width, starts a number: the text is kept whole.
+        {"-x", "'-x"},
+        // Full-width = + - @, which Japanese Excel takes as formulas too.
         {"＝1+2", "'＝1+2"},
         {"＠SUM(A1)", "'＠SUM(A1)"},
-        {"＋A", "\"=\"\"＋A\"\"\""},
-        {"－B", "\"=\"\"－B\"\"\""},
-        {"-x", "\"=\"\"-x\"\"\""},
+        {"＋A", "'＋A"},
+        {"－B", "'－B"},
         // Numbers that read back as written stay numbers.
         {"-12.5", "-12.5"},
         {"4", "4"},
@@ -615,10 +614,17 @@ TEST(CsvFieldTest, ExcelReadsBackTheTextAndRunsNoFormula) {
         {"Jan-2", "\"=\"\"Jan-2\"\"\""},
         {"H30.1.1", "\"=\"\"H30.1.1\"\"\""},
         {"令和1年5月1日", "\"=\"\"令和1年5月1日\"\"\""},
+        {"＋３", "\"=\"\"＋３\"\"\""},
+        {"$5", "\"=\"\"$5\"\"\""},
+        {".5", "\"=\"\".5\"\"\""},
+        {"#N/A", "\"=\"\"#N/A\"\"\""},
         {"true", "\"=\"\"true\"\"\""},
         {"3/4\"", "\"=\"\"3/4\"\"\"\"\"\"\""},
         // Texts that stay texts.
         {"SS400", "SS400"},
+        {".hidden", ".hidden"},
+        {"(note)", "(note)"},
+        {"#3 flight", "#3 flight"},
         {"A-1", "A-1"},
         {"No.5", "No.5"},
         {"直径（大)", "直径（大)"},
