@@ -224,6 +224,19 @@ else
   check "started by another program on a console of its own, it ends at once" same status 1 "$status"
   check "and says nothing of Enter" not_matching 'Enter キー' "$out"
   windows_program=$(winepath -w "$program" 2>/dev/null)
+  # Another program that gives it a console of its own (Task Scheduler, a
+  # service, a robot): it ends at once. Explorer (a stand-in by that name,
+  # as a process list names the parent): it waits, and is ended after 8 s.
+  if [ -n "${VELMORIC_STARTER:-}" ]; then
+    cp "$VELMORIC_STARTER" "$work/starter.exe"
+    cp "$VELMORIC_STARTER" "$work/explorer.exe"
+    status=0
+    timeout 60 "${emulator[@]}" "$work/starter.exe" 8000 "$windows_program" 図面リスト.csv </dev/null >/dev/null 2>&1 || status=$?
+    check "started by another program on a new console of its own, it ends at once" same status 1 "$status"
+    status=0
+    timeout 60 "${emulator[@]}" "$work/explorer.exe" 8000 "$windows_program" 図面リスト.csv </dev/null >/dev/null 2>&1 || status=$?
+    check "started by Explorer, it waits for Enter" same status 124 "$status"
+  fi
   in_terminal no_key "${emulator[@]}" cmd /c "$windows_program" 図面リスト.csv
   check "from a command prompt it ends at once, with its status" same status 1 "$status"
   check "and says nothing of Enter" not_matching 'Enter キー' "$out"
