@@ -8,6 +8,7 @@
 #include <string_view>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "batch_texts.h"
 #include "blank.h"
@@ -245,6 +246,16 @@ DrawnRow DrawRow(RowWindow& window, const ListRow& row, const std::string& templ
     if (written->blank) drawn.blank = SizesOf(*written->blank);
     drawn.result = texts::kWrittenResult;
     drawn.line = texts::Wrote(drawn.drawing);
+    // Any other message of the row stays with it.
+    std::vector<Message> others;
+    for (const Message& message : window.messages) {
+        if (&message != written) others.push_back(message);
+    }
+    if (!others.empty()) {
+        const std::string more = OnOneLine(others);
+        drawn.result += ' ' + more;
+        drawn.line += ' ' + more;
+    }
     if (!file) file = IdentityOf(drawn.drawing);
     if (file) {
         files.drawings.Wrote(row.row, *file);
