@@ -233,7 +233,7 @@ TEST_F(RunTest, ListsOfEveryKind) {
         SCOPED_TRACE(c.what);
         fs::remove_all(dir / "list");
         fs::create_directory(dir / "list");
-        for (const std::string& name : c.before) WriteBytes(dir / "list" / name, "from before the run");
+        for (const std::string& name : c.before) WriteBytes(dir / "list" / PathFromUtf8(name), "from before the run");
         for (const std::string& name : c.folders) fs::create_directory(dir / "list" / name);
 
         EXPECT_EQ(RunList(c.list), c.status);
