@@ -8,9 +8,12 @@
 #include <string_view>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "batch_texts.h"
+#include "blank.h"
 #include "convert.h"
+#include "dxf_writer.h"
 #include "file.h"
 #include "file_identity.h"
 #include "list_reader.h"
@@ -87,19 +90,30 @@ public:
 };
 
 // The window's message when the template cannot be read as far as a
-// conversion reads it (to its ENTITIES line), or "".
+// conversion reads it (to its ENTITIES line), or why no drawing made from
+// it would open (no ENTITIES line), or "". Only an ordinary file is read
+// (InputFile): a FIFO or a device is refused at once.
 std::string TemplateProblem(const std::string& path) {
     InputFile file;
-    if (!file.Open(path)) return std::string(messages::kNoTemplate);
+    if (!file.Open(path)) {
+        std::string problem(messages::kNoTemplate);
+        // Something that is there but no file to read says what it is.
+        if (file.Error().kind != FileErrorKind::FolderNotFound) problem += " " + ReasonText(file.Error());
+        return problem;
+    }
     Nowhere nowhere;
     TemplateCopier copier(nowhere);
     std::string block(64 * 1024, '\0');
-    for (bool more = true; more;) {
+    bool more = true;
+    while (more) {
         const std::size_t got = file.Read(block.data(), block.size());
         if (got == 0) break;
         more = copier.Feed(std::string_view(block.data(), got));
     }
     if (file.Failed()) return std::string(messages::kCannotReadTemplate) + " " + ReasonText(file.Error());
+    // The window copies such a template whole; a list would make many
+    // drawings that no CAD program opens.
+    if (more) return std::string(texts::kTemplateWithoutEntities) + " " + path;
     return {};
 }
 
@@ -143,6 +157,9 @@ public:
     // Each message is one line of the console, with its path whole.
     std::size_t MessagePathWidth() const override { return std::numeric_limits<std::size_t>::max(); }
 
+    // The drawing the command would write for the row shown.
+    std::string DrawingPath() const { return DrawingPathOf(*this); }
+
     // The drawing the command wrote, or nullptr.
     const Message* Written() const {
         for (const Message& message : messages) {
@@ -158,23 +175,67 @@ private:
     const ListRow* row_ = nullptr;
 };
 
+// Why a list's name makes no drawing of its own, or "": nothing before its
+// first "." (".hidden", "..": all would be ".dxf"), or a folder's
+// separator. The window takes such names as typed.
+std::string_view NameRefusal(std::string_view name) {
+    if (name.empty()) return {};
+    if (DrawingName(name).empty()) return texts::kNameStartsWithDot;
+    if (name.find_first_of("/\\") != std::string_view::npos) return texts::kNameHoldsSeparator;
+    return {};
+}
+
+// The blank of a drawn row as its drawing's texts write it, blanks trimmed.
+BlankSizes SizesOf(const BlankDrawing& blank) {
+    const auto trimmed = [](double value) {
+        std::string text = FormatNumber(value);
+        const std::size_t first = text.find_first_not_of(' ');
+        const std::size_t last = text.find_last_not_of(' ');
+        return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+    };
+    return {trimmed(blank.PlumeDiameter1), trimmed(blank.PlumeDiameter2), trimmed(blank.PlumeQuantity)};
+}
+
 // What became of a row.
 struct DrawnRow {
     std::string drawing;  // the drawing written, or ""
+    BlankSizes blank;     // its blank, as the command drew it
     std::string result;   // kWrittenResult, or the messages on one line
     std::string line;     // after the row's number on the console
 };
 
-// Draws one row through the command; a later row that writes the drawing
-// of an earlier one replaces it, and says so.
-DrawnRow DrawRow(RowWindow& window, const ListRow& row, const std::string& templatePath,
-                 WrittenDrawings& drawings) {
+// Where the run must not write a drawing, and what it wrote.
+struct RunFiles {
+    WrittenDrawings drawings;
+    std::optional<FileIdentity> results;  // the results list's file
+    std::size_t resultsRow = 0;           // the row whose drawing it is, or 0
+};
+
+// Draws one row through the command. A row whose drawing an earlier row of
+// the run wrote is refused before anything is written, and so is a name
+// that makes no drawing of its own; a drawing that stood there before the
+// run is replaced, as the window replaces it.
+DrawnRow DrawRow(RowWindow& window, const ListRow& row, const std::string& templatePath, RunFiles& files) {
     DrawnRow drawn;
     if (!row.refusal.empty()) {
         drawn.result = drawn.line = row.refusal;
         return drawn;
     }
+    if (const std::string_view refusal = NameRefusal(BoxOf(row, Box::FileName)); !refusal.empty()) {
+        drawn.result = drawn.line = refusal;
+        return drawn;
+    }
     window.Show(row);
+    // The drawing's path as the command composes it, known by its final
+    // path (links followed, letter case aside on Windows).
+    const std::string path = window.DrawingPath();
+    std::optional<FileIdentity> file = path.empty() ? std::nullopt : IdentityOf(path);
+    if (file) {
+        if (const std::size_t earlier = files.drawings.RowOf(*file); earlier != 0) {
+            drawn.result = drawn.line = texts::SameDrawingAs(path, earlier);
+            return drawn;
+        }
+    }
     RunConvertCommand(window, templatePath);
     const Message* written = window.Written();
     if (written == nullptr) {
@@ -182,11 +243,23 @@ DrawnRow DrawRow(RowWindow& window, const ListRow& row, const std::string& templ
         return drawn;
     }
     drawn.drawing = written->path;
+    if (written->blank) drawn.blank = SizesOf(*written->blank);
     drawn.result = texts::kWrittenResult;
     drawn.line = texts::Wrote(drawn.drawing);
-    if (const std::optional<FileIdentity> file = IdentityOf(drawn.drawing)) {
-        if (const std::size_t earlier = drawings.RowOf(*file); earlier != 0) drawn.line += texts::ReplacedRow(earlier);
-        drawings.Wrote(row.row, *file);
+    // Any other message of the row stays with it.
+    std::vector<Message> others;
+    for (const Message& message : window.messages) {
+        if (&message != written) others.push_back(message);
+    }
+    if (!others.empty()) {
+        const std::string more = OnOneLine(others);
+        drawn.result += ' ' + more;
+        drawn.line += ' ' + more;
+    }
+    if (!file) file = IdentityOf(drawn.drawing);
+    if (file) {
+        files.drawings.Wrote(row.row, *file);
+        if (files.resultsRow == 0 && file == files.results) files.resultsRow = row.row;
     }
     return drawn;
 }
@@ -194,28 +267,32 @@ DrawnRow DrawRow(RowWindow& window, const ListRow& row, const std::string& templ
 struct Tally {
     std::size_t written = 0;
     std::size_t failed = 0;
-    std::size_t lastRow = 0;  // the last row read
+    std::size_t lastRow = 0;     // the last row read
+    std::size_t resultsRow = 0;  // the row whose drawing is the results list's file
     bool stopped = false;
 };
 
 // Draws the list's rows, each said on the console as soon as it is done and
 // put in the results list, until the list ends or the user stops the run.
 Tally DrawRows(ListReader& list, const std::string& folder, const std::string& templatePath, ResultsList& results,
-               Output& out) {
+               const std::string& resultsPath, Output& out) {
     Tally tally;
-    WrittenDrawings drawings(list.MostRows());
+    RunFiles files{WrittenDrawings(list.MostRows()), IdentityOf(resultsPath), 0};
     RowWindow window(folder);
     ListRow row;
     while (!(tally.stopped = out.StopAsked()) && list.Next(row)) {
-        const DrawnRow drawn = DrawRow(window, row, templatePath, drawings);
+        const DrawnRow drawn = DrawRow(window, row, templatePath, files);
         ++(drawn.drawing.empty() ? tally.failed : tally.written);
         tally.lastRow = row.row;
         out.Line(texts::RowLine(row.row, Visible(drawn.line)));
-        results.Add({row.row, BoxOf(row, Box::FileName), drawn.drawing,
-                     drawn.drawing.empty() ? BlankSizes{}
-                                           : BlankSizesOf(BoxOf(row, Box::SmallDiameter), BoxOf(row, Box::LargeDiameter),
-                                                          BoxOf(row, Box::Pitch), BoxOf(row, Box::BladeLength)),
-                     drawn.result, &row.extra});
+        results.Add({row.row, BoxOf(row, Box::FileName), drawn.drawing, drawn.blank, drawn.result, &row.extra});
+        // The results list would replace this drawing: it is not written,
+        // said at once.
+        if (files.resultsRow != 0 && tally.resultsRow == 0) {
+            tally.resultsRow = files.resultsRow;
+            results.Drop();
+            out.Error(texts::ReportIsDrawing(Visible(resultsPath), tally.resultsRow));
+        }
     }
     // The row the list stopped at (a damaged row, the list changed) is a
     // row of the results list too.
@@ -270,8 +347,10 @@ struct Places {
 
 // The drawings' folder, the one named or the list's, and the results list,
 // the one named or LISTNAME_結果.csv beside the list; false when the folder
-// is not there or the results list would replace the list (said on out).
-bool FindPlaces(const Options& options, const fs::path& list, Places& places, Output& out) {
+// is not there or the results list would replace the list or the template
+// (said on out).
+bool FindPlaces(const Options& options, const fs::path& list, const std::string& templatePath, Places& places,
+                Output& out) {
     places.folder = Utf8FromPath(options.folder.empty() ? list.parent_path() : AbsolutePath(options.folder));
     if (std::error_code error; !fs::is_directory(PathFromUtf8(places.folder), error)) {
         out.Error(std::string(texts::kNoFolder) + " " + Visible(places.folder));
@@ -287,6 +366,10 @@ bool FindPlaces(const Options& options, const fs::path& list, Places& places, Ou
     const std::optional<FileIdentity> results = IdentityOf(places.results);
     if (results && results == IdentityOf(Utf8FromPath(list))) {
         out.Error(std::string(texts::kReportIsList) + " " + Visible(places.results));
+        return false;
+    }
+    if (results && results == IdentityOf(templatePath)) {
+        out.Error(std::string(texts::kReportIsTemplate) + " " + Visible(places.results));
         return false;
     }
     return true;
@@ -306,7 +389,14 @@ int EndRun(const Tally& tally, const ListReader& rows, ResultsList& results, con
         out.Line(tally.lastRow == 0 ? std::string(texts::kStoppedAtStart) : texts::StoppedAfter(tally.lastRow));
     }
     out.Line(texts::Summary(tally.written, tally.failed));
-    if (results.Finish()) {
+    if (tally.resultsRow != 0) {
+        // Said when its row came; the drawing stays.
+        status = std::max(status, kSomeRowFailed);
+    } else if (results.Rows() == 0) {
+        // Nothing read: an earlier results list stays as it was.
+        results.Drop();
+        out.Line(texts::kNoResults);
+    } else if (results.Finish()) {
         out.Line(texts::ResultsLine(Visible(resultsPath)));
     } else {
         out.Error(texts::CannotWriteResults(Visible(resultsPath), results.Reason()));
@@ -338,18 +428,18 @@ int Run(const std::vector<std::string>& args, Output& out) {
     ListReader rows;
     if (!OpenList(list, rows, out)) return kCannotRun;
     Places places;
-    if (!FindPlaces(options, list, places, out)) return kCannotRun;
+    if (!FindPlaces(options, list, templatePath, places, out)) return kCannotRun;
 
     ResultsList results;
     results.Begin(places.results, rows.ExtraNames());
-    const Tally tally = DrawRows(rows, places.folder, templatePath, results, out);
+    const Tally tally = DrawRows(rows, places.folder, templatePath, results, places.results, out);
     return EndRun(tally, rows, results, places.results, out);
 }
 
 int Main(const std::vector<std::string>& args) {
     SystemConsole console;
     const int status = Run(args, console);
-    if (console.ClosesWithProgram()) console.WaitForEnter();
+    if (console.WaitsAtEnd()) console.WaitForEnter();
     console.Finished();
     return status;
 }

@@ -31,8 +31,8 @@ inline constexpr int kCannotRun = 2;
 // out; returns the exit status.
 int Run(const std::vector<std::string>& args, Output& out);
 
-// Run on the system's console; where the console closes with the program,
-// waits for Enter first.
+// Run on the system's console; where Explorer started it on a console of
+// its own, waits for Enter first (WaitsForEnter).
 int Main(const std::vector<std::string>& args);
 
 }  // namespace velmoric::batch

@@ -35,10 +35,18 @@ inline std::string RowLine(std::size_t row, std::string_view text) {
     return Number(row) + "行目: " + std::string(text);
 }
 inline std::string Wrote(std::string_view drawing) { return "書きました " + std::string(drawing); }
-// After the drawing's path, where an earlier row of the run wrote the same drawing.
-inline std::string ReplacedRow(std::size_t earlierRow) {
-    return "（" + Number(earlierRow) + "行目の図面を置き換えました）";
+// A row whose drawing an earlier row of the run wrote: refused, the earlier
+// drawing kept.
+inline std::string SameDrawingAs(std::string_view drawing, std::size_t earlierRow) {
+    return "図面 " + std::string(drawing) + " は " + Number(earlierRow) +
+           "行目が書いた図面と同じファイルになるため、書きません（ファイル名は最初の「.」の前までが使われます）。"
+           "ファイル名を変えてください。";
 }
+// A name in a list that makes no drawing of its own.
+inline constexpr std::string_view kNameStartsWithDot =
+    "出力ファイル名が「.」で始まっています。ファイル名は最初の「.」の前までが使われるため、名前がなくなります。";
+inline constexpr std::string_view kNameHoldsSeparator =
+    "出力ファイル名に「/」か「\\」が含まれています。フォルダーは --folder で指定し、ファイル名には使わないでください。";
 
 inline std::string Summary(std::size_t written, std::size_t failed) {
     return "図面 " + Number(written) + " 枚を書きました。失敗した行: " + Number(failed);
@@ -80,6 +88,18 @@ inline constexpr std::string_view kWrittenResult = "書きました";
 // extension, then this.
 inline constexpr std::string_view kResultsSuffix = "_結果.csv";
 inline constexpr std::string_view kReportIsList = "結果リストにリスト自身は指定できません。";
+inline constexpr std::string_view kReportIsTemplate = "結果リストにテンプレートは指定できません。";
+// The results list names a drawing of the run: not written, the drawing
+// kept.
+inline std::string ReportIsDrawing(std::string_view path, std::size_t row) {
+    return "結果リスト " + std::string(path) + " は " + Number(row) +
+           "行目の図面と同じファイルのため、結果リストを書きませんでした。図面はそのまま残っています。";
+}
+// A run that read no row leaves the results list that was there.
+inline constexpr std::string_view kNoResults = "行がないため、結果リストは書いていません（前からあるものはそのままです）。";
+// The template lacks the line that a drawing's entities follow.
+inline constexpr std::string_view kTemplateWithoutEntities =
+    "テンプレートに ENTITIES の行がありません。この PreData.txt からは CAD で開ける図面になりません。";
 
 // Why a run cannot start. Each is followed by the path it is about.
 inline constexpr std::string_view kNoList = "リストが見つかりません。";
@@ -119,6 +139,9 @@ inline constexpr std::string_view kUsage =
     "ほかのバイトが混じったリストは、その行とバイトを示して読みません）。引用符の欄が\n"
     "リストの行を飲み込んだ行は、ファイルの行番号を示して描きません。\n"
     "リストは実行を始めたときのまま読みます。途中でリストが変わると、そこで止めます。\n"
+    "ファイル名は最初の「.」の前までが使われます。前の行が書いた図面と同じになる行\n"
+    "（No.5 と No.6 はどちらも No.dxf）、.hidden のように名前が残らない行、/ か \\ を含む\n"
+    "行は描きません。テンプレートは普通のファイルで ENTITIES の行があるものに限ります。\n"
     "終わりに、行ごとの図面、板の内径・外径・枚数と結果を、リストのほかの列と一緒に\n"
     "結果リスト（CSV）に書きます。\n"
     "Ctrl+C で止めると、描いている行を書き終えてから止まります。\n"
@@ -127,12 +150,15 @@ inline constexpr std::string_view kUsage =
     "  --template テンプレート  テンプレート。指定しないときは起動したフォルダーの PreData.txt、\n"
     "                           それがなければリストのあるフォルダーの PreData.txt。\n"
     "  --report 結果リスト      結果リストのファイル。指定しないときはリストの隣の\n"
-    "                           「リスト名_結果.csv」。\n"
+    "                           「リスト名_結果.csv」。リスト、テンプレート、この実行で\n"
+    "                           描く図面は指定できません。行を一つも読まなかったときは\n"
+    "                           書かず、前からあるものはそのままです。\n"
     "  --help                   この説明を表示します。\n"
     "\n"
-    "終了コード: 0 すべての行の図面を書いた、1 書けなかった行がある、途中で止めた\n"
+    "終了コード: 0 すべての行の図面を書いた、1 書けなかった行か描かなかった行がある、途中で止めた\n"
     "            （Linux では 130 か 143）、結果リストか標準出力に書けなかった、\n"
-    "            2 リストかテンプレートが読めない、フォルダーがない、使い方の誤り、\n"
+    "            2 リストかテンプレートが読めない（ENTITIES の行がないテンプレートも）、\n"
+    "            フォルダーがない、使い方の誤り（--report がリストかテンプレート）、\n"
     "            または壊れた行か、途中で変わったリストを読むのを止めた（その前の行は描いた）。\n"
     "\n"
     "Usage: velmoric-batch [--folder DIR] [--template FILE] [--report FILE] LIST.csv\n"
@@ -149,6 +175,9 @@ inline constexpr std::string_view kUsage =
     "with the line and the byte. A row whose quoted cell swallowed rows of the list is refused\n"
     "with the lines it covers. The list is read as it was when the run began: if it changes,\n"
     "the run stops there.\n"
+    "A name is cut before its first \".\": a row whose drawing an earlier row wrote (No.5 and\n"
+    "No.6 are both No.dxf), a name with nothing before its first \".\" (.hidden) or holding\n"
+    "/ or \\ is not drawn. The template must be an ordinary file with an ENTITIES line.\n"
     "At the end a results list (CSV) gives each row's drawing, its blank's inner and outer\n"
     "diameters and number of blanks, its result and the list's other columns. Ctrl+C stops\n"
     "the run after the row being drawn.\n"
@@ -156,13 +185,17 @@ inline constexpr std::string_view kUsage =
     "  --folder DIR     the folder the drawings go into; by default the list's folder\n"
     "  --template FILE  the template; by default PreData.txt in the folder the program is\n"
     "                   started in or, where there is none, the one beside the list\n"
-    "  --report FILE    the results list; by default LISTNAME_結果.csv beside the list\n"
+    "  --report FILE    the results list; by default LISTNAME_結果.csv beside the list; never\n"
+    "                   the list, the template or a drawing of the run; a run that reads no\n"
+    "                   row leaves an earlier one as it was\n"
     "  --help           shows this text\n"
     "\n"
-    "Exit status: 0 every row was drawn, 1 a row failed, the run was stopped (130 or 143 on\n"
-    "Linux), or the results list or the standard output could not be written, 2 the list or\n"
-    "the template cannot be read, the folder is not there or the usage is wrong, or the list\n"
-    "stopped at a damaged row or changed while it was read (the rows before it were drawn).";
+    "Exit status: 0 every row was drawn, 1 a row failed or was refused, the run was stopped\n"
+    "(130 or 143 on Linux), or the results list or the standard output could not be written,\n"
+    "2 the list or the template cannot be read (or the template has no ENTITIES line), the\n"
+    "folder is not there, the usage is wrong (--report naming the list or the template), or\n"
+    "the list stopped at a damaged row or changed while it was read (the rows before it were\n"
+    "drawn).";
 
 }  // namespace texts
 

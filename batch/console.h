@@ -34,6 +34,23 @@ public:
 // line breaks of the program's own texts that run over lines).
 std::string Visible(std::string_view text, std::string_view kept = {}, bool blanksToo = false);
 
+// How the program was started, as far as it tells whether a person sees its
+// console (Windows).
+struct ConsoleStart {
+    bool aloneOnConsole = false;  // its console is its own and closes with it
+    bool inputIsConsole = false;  // standard input is that console
+    bool outputIsConsole = false; // standard output is that console
+    std::string parentName;       // the file name of the program that started it
+};
+
+// Whether the run waits for Enter before its console closes: only where
+// Explorer started it (a double-click, a list dropped on it, a shortcut),
+// which opens a console for it that closes with it, and only where both
+// standard input and output are that console. A program that starts it
+// with a console of its own (Task Scheduler, a service, a robot of RPA, a
+// script) gets no wait: nobody may be there to press Enter.
+bool WaitsForEnter(const ConsoleStart& start);
+
 // Standard output and standard error. On Windows a console is written in
 // UTF-16 (WriteConsoleW), whatever its code page, and a pipe or a file gets
 // UTF-8 with CR LF; elsewhere both get UTF-8. Each line goes out in one
@@ -55,11 +72,9 @@ public:
     bool Failed() const override { return failed_; }
     bool StopAsked() const override;
 
-    // Whether the console closes when the program ends: on Windows, when
-    // the program is its console's only process, as when Explorer starts
-    // it (a list dropped on it, a double-click). Never from a command
-    // prompt or a script, and never elsewhere.
-    bool ClosesWithProgram() const { return closesWithProgram_; }
+    // Whether the run waits for Enter at its end (WaitsForEnter): on
+    // Windows when Explorer started it, never elsewhere.
+    bool WaitsAtEnd() const { return waitsAtEnd_; }
     // Says that Enter closes the console, and waits for it. Not when the
     // console is being closed.
     void WaitForEnter();
@@ -72,7 +87,7 @@ private:
     // Says once, on standard error, that standard output failed.
     void OutputFailed(unsigned long error);
 
-    bool closesWithProgram_ = false;
+    bool waitsAtEnd_ = false;
     bool failed_ = false;
 };
 

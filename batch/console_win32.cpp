@@ -1,4 +1,5 @@
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <atomic>
@@ -88,13 +89,65 @@ bool WriteLine(DWORD which, std::string_view text) {
     return true;
 }
 
+// The file name of the program that started this one ("explorer.exe"), or
+// "" where it has ended or cannot be seen. A process number is given again
+// once its process has ended: a parent that began after this program is
+// not its parent.
+std::string ParentName() {
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return {};
+    const DWORD self = GetCurrentProcessId();
+    DWORD parent = 0;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+        if (entry.th32ProcessID == self) parent = entry.th32ParentProcessID;
+    }
+    std::wstring name;
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot, &entry); parent != 0 && more; more = Process32NextW(snapshot, &entry)) {
+        if (entry.th32ProcessID == parent) name = entry.szExeFile;
+    }
+    CloseHandle(snapshot);
+    if (name.empty()) return {};
+    const auto started = [](DWORD id, FILETIME& when) {
+        const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
+        if (process == nullptr) return false;
+        FILETIME ended{}, kernel{}, user{};
+        const bool known = GetProcessTimes(process, &when, &ended, &kernel, &user) != 0;
+        CloseHandle(process);
+        return known;
+    };
+    FILETIME parentStart{}, selfStart{};
+    if (started(parent, parentStart) && started(self, selfStart) && CompareFileTime(&parentStart, &selfStart) > 0) {
+        return {};
+    }
+    return WideToUtf8(name);
+}
+
+bool IsConsole(DWORD which) {
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(which), &mode) != 0;
+}
+
+ConsoleStart HowStarted() {
+    // Explorer gives a console program a console of its own; a command
+    // prompt or a script shares theirs. Another program may give it one of
+    // its own too: the parent tells them apart.
+    DWORD processes[2] = {};
+    ConsoleStart start;
+    start.aloneOnConsole = GetConsoleProcessList(processes, 2) == 1;
+    if (!start.aloneOnConsole) return start;
+    start.inputIsConsole = IsConsole(STD_INPUT_HANDLE);
+    start.outputIsConsole = IsConsole(STD_OUTPUT_HANDLE);
+    start.parentName = ParentName();
+    return start;
+}
+
 }  // namespace
 
 SystemConsole::SystemConsole() {
-    // Explorer gives a console program a console of its own; a command
-    // prompt, a script or another program shares theirs.
-    DWORD processes[2] = {};
-    closesWithProgram_ = GetConsoleProcessList(processes, 2) == 1;
+    waitsAtEnd_ = WaitsForEnter(HowStarted());
     finished = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     SetConsoleCtrlHandler(OnControl, TRUE);
 }

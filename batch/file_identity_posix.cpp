@@ -23,9 +23,11 @@ std::string FinalPath(const std::string& path) {
 std::optional<FileIdentity> IdentityOf(std::string_view utf8Path) {
     const std::string path(utf8Path);
     struct stat info {};
-    if (lstat(path.c_str(), &info) != 0) return std::nullopt;
+    // Nothing there yet: the file that would be made, in its folder.
+    const bool missing = lstat(path.c_str(), &info) != 0;
     const std::size_t split = path.rfind('/');
-    if (S_ISLNK(info.st_mode) || split == std::string::npos) {
+    if (missing && split == std::string::npos) return std::nullopt;
+    if (!missing && (S_ISLNK(info.st_mode) || split == std::string::npos)) {
         const std::string final = FinalPath(path);
         if (final.empty()) return std::nullopt;
         return IdentityOfFinalPath(final, '/');

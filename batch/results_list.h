@@ -19,24 +19,23 @@
 namespace velmoric::batch {
 
 // The blank of a drawn row, its numbers as the drawing's texts write them
-// (Plume Diameter1, Plume Diameter2, Plume Quantity), blanks trimmed.
+// (Plume Diameter1, Plume Diameter2, Plume Quantity), blanks trimmed; they
+// go into the results list as numbers.
 struct BlankSizes {
     std::string inner;
     std::string outer;
     std::string quantity;
 };
 
-// The blank that the command draws for these box texts, read as it reads
-// them; empty texts where it draws none.
-BlankSizes BlankSizesOf(std::string_view small, std::string_view large, std::string_view pitch,
-                        std::string_view length);
-
-// A field of a CSV file as Excel reads it back as the same text: quoted
-// when it holds a comma, a quote, a line break or blanks at an end; a text
-// that Excel would take for a formula (starting with = + - @, a tab or a
-// carriage return) is given a leading apostrophe, unless it is a plain
-// number such as -12.5. Control characters other than tab and line breaks
-// are made visible (^@).
+// A field of a CSV file as Excel and LibreOffice read it back as the same
+// text: a text that a spreadsheet would make a number, a date, a time or a
+// truth value (0123, 1-2, 3/4, 1E3, 12:30, a long part number) is given as
+// ="…", which they show as written; a text that Excel would take for a
+// formula (starting with = + - @, their full-width forms, a tab or a
+// carriage return) is given a leading apostrophe; quoted when it holds a
+// comma, a quote, a line break or blanks at an end. A number that reads
+// back as written (-12.5) stays a number. Control characters other than tab
+// and line breaks are made visible.
 std::string CsvField(std::string_view text);
 
 struct RowResult {
@@ -54,15 +53,23 @@ public:
     // made (Reason()). The rows given after it are then dropped.
     bool Begin(std::string_view utf8Path, const std::vector<std::string>& extraNames);
     void Add(const RowResult& row);
+    // The rows added.
+    std::size_t Rows() const { return rows_; }
     // Puts the file in place; false when it could not be written.
     bool Finish();
+    // Writes nothing more and leaves whatever stood at the path as it was.
+    void Drop();
     std::string Reason() const { return ReasonText(file_.Error()); }
 
 private:
     void WriteRow(const std::vector<std::string_view>& fields, const std::vector<std::string>* extra);
+    // The list's own columns, then the row's end.
+    void EndRow(const std::vector<std::string>* extra);
 
     OutputFile file_;
     std::size_t extraColumns_ = 0;
+    std::size_t rows_ = 0;
+    bool dropped_ = false;
     std::string line_;
 };
 

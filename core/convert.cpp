@@ -14,26 +14,35 @@ namespace velmoric {
 
 namespace {
 
-// Whether a name holds a character below U+0020, or U+007F: none may reach
-// a file name, on any system (a NUL would cut the path short, a line break
-// or an escape would go into the name).
+// Whether a UTF-8 name holds a control character: below U+0020, U+007F, or
+// U+0080 to U+009F (C2 80 to C2 9F). None may reach a file name, on any
+// system (a NUL would cut the path short, a line break or an escape would go
+// into the name, a C1 character is invisible wherever the name is shown).
 bool HoldsControlCharacter(std::string_view name) {
-    for (const char c : name) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return true;
+    for (std::size_t at = 0; at < name.size(); ++at) {
+        const auto c = static_cast<unsigned char>(name[at]);
+        if (c < 0x20 || c == 0x7F) return true;
+        if (c == 0xC2 && at + 1 < name.size()) {
+            const auto next = static_cast<unsigned char>(name[at + 1]);
+            if (next >= 0x80 && next <= 0x9F) return true;
+        }
     }
     return false;
 }
 
 }  // namespace
 
-void fn(ConvertWindow& window) {
+std::string DrawingPathOf(const ConvertWindow& window) {
     const std::string name = window.BoxText(Box::FileName);
-    if (name.empty()) {
-        window.ShowMessage({MessageKind::EnterFileName, std::string(messages::kEnterFileName), {}, {}});
-        window.outputPath.clear();
-        return;
+    if (name.empty()) return {};
+    return ComposeOutputPath(window.FolderPath(), name, kPathSeparator);
+}
+
+void fn(ConvertWindow& window) {
+    window.outputPath = DrawingPathOf(window);
+    if (window.outputPath.empty()) {
+        window.ShowMessage({MessageKind::EnterFileName, std::string(messages::kEnterFileName), {}, {}, {}});
     }
-    window.outputPath = ComposeOutputPath(window.FolderPath(), name, kPathSeparator);
 }
 
 void RunConvertCommand(ConvertWindow& window, std::string_view templatePath) {
@@ -43,7 +52,7 @@ void RunConvertCommand(ConvertWindow& window, std::string_view templatePath) {
     InputFile templateFile;
     if (!templateFile.Open(window.templatePath)) {
         window.ShowMessage(
-            {MessageKind::NoTemplate, std::string(messages::kNoTemplate), window.templatePath, templateFile.Error()});
+            {MessageKind::NoTemplate, std::string(messages::kNoTemplate), window.templatePath, templateFile.Error(), {}});
         return;
     }
 
@@ -58,7 +67,7 @@ void RunConvertCommand(ConvertWindow& window, std::string_view templatePath) {
     const auto isZero = [](const std::optional<double>& v) { return v && *v == 0; };
     const auto refuse = [&](MessageKind kind, std::string_view text) {
         templateFile.Close();
-        window.ShowMessage({kind, std::string(text), {}, {}});
+        window.ShowMessage({kind, std::string(text), {}, {}, {}});
     };
     if (isZero(readings[0]) || isZero(readings[1])) return refuse(MessageKind::EnterDiameter, messages::kEnterDiameter);
     if (isZero(readings[2])) return refuse(MessageKind::EnterPitch, messages::kEnterPitch);
@@ -76,7 +85,7 @@ void RunConvertCommand(ConvertWindow& window, std::string_view templatePath) {
     const auto cannotWrite = [&](const FileError& error) {
         window.ShowMessage({MessageKind::CannotWrite,
                             CannotWriteMessage(window.outputPath, ReasonText(error), window.MessagePathWidth()),
-                            window.outputPath, error});
+                            window.outputPath, error, {}});
     };
     if (HoldsControlCharacter(DrawingName(window.BoxText(Box::FileName)))) {
         templateFile.Close();
@@ -86,13 +95,14 @@ void RunConvertCommand(ConvertWindow& window, std::string_view templatePath) {
     const DrawingResult result = WriteDrawingFile(templateFile, window.outputPath, inputs, *drawing);
     switch (result.status) {
         case DrawingResult::Status::Written:
-            window.ShowMessage({MessageKind::Converted, std::string(messages::kConverted), window.outputPath, {}});
+            window.ShowMessage(
+                {MessageKind::Converted, std::string(messages::kConverted), window.outputPath, {}, *drawing});
             return;
         case DrawingResult::Status::OutputFailed:
             return cannotWrite(result.error);
         case DrawingResult::Status::TemplateUnreadable:
             window.ShowMessage({MessageKind::CannotReadTemplate, CannotReadTemplateMessage(ReasonText(result.error)),
-                                window.templatePath, result.error});
+                                window.templatePath, result.error, {}});
             return;
     }
 }

@@ -9,6 +9,9 @@
 #include <string>
 #include <string_view>
 
+#include <optional>
+
+#include "blank.h"
 #include "file_error.h"
 #include "path.h"
 #include "user_texts.h"
@@ -43,6 +46,9 @@ struct Message {
     std::string path;
     // Why the file failed (CannotWrite, CannotReadTemplate).
     FileError error;
+    // The blank the drawing shows (Converted): its diameters and count, as
+    // the drawing's texts write them.
+    std::optional<BlankDrawing> blank;
 };
 
 // What the command needs of the window. The window implements it; another
@@ -72,6 +78,10 @@ public:
 
 // The template, in the folder the program was started in.
 inline constexpr std::string_view kTemplatePath = "./PreData.txt";
+
+// The drawing's path for the window's folder and file name box, as the
+// command writes it (ComposeOutputPath); empty when no name was typed.
+std::string DrawingPathOf(const ConvertWindow& window);
 
 // The file name step of the command (its name is the window's procedure's
 // of old): sets window.outputPath from the file name box and the folder

@@ -71,15 +71,28 @@ std::string SystemErrorText(unsigned long code) {
 bool InputFile::Open(std::string_view utf8Path) {
     Close();
     error_ = {};
-    FileHandle file(open(PathFromUtf8(utf8Path).c_str(), O_RDONLY | O_CLOEXEC));
+    // Without waiting: opening a FIFO waits for a writer otherwise, and
+    // opening a terminal would make it the program's.
+    FileHandle file(open(PathFromUtf8(utf8Path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (!file.IsOpen()) {
         error_ = FileErrorFromSystem(errno);
         return false;
     }
-    // A folder opens for reading here; it only fails on the first read.
+    // Only an ordinary file is read: a folder, a FIFO, a device or a socket
+    // is refused before any read, which could wait for ever or never end.
     struct stat info {};
-    if (fstat(Descriptor(file), &info) == 0 && S_ISDIR(info.st_mode)) {
-        error_ = FileErrorFromSystem(EISDIR);
+    if (fstat(Descriptor(file), &info) != 0) {
+        error_ = FileErrorFromSystem(errno);
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error_ = S_ISDIR(info.st_mode) ? FileErrorFromSystem(EISDIR) : FileError(FileErrorKind::NotOrdinaryFile);
+        return false;
+    }
+    // An ordinary file reads the same either way; reads wait as usual.
+    const int flags = fcntl(Descriptor(file), F_GETFL);
+    if (flags == -1 || fcntl(Descriptor(file), F_SETFL, flags & ~O_NONBLOCK) == -1) {
+        error_ = FileErrorFromSystem(errno);
         return false;
     }
     file_ = std::move(file);

@@ -144,11 +144,31 @@ std::string SystemErrorText(unsigned long code) {
 bool InputFile::Open(std::string_view utf8Path) {
     Close();
     error_ = {};
+    // A device by its name (CON, NUL, COM1… or the device space, "\\.\")
+    // is never opened: a console or a port may wait for ever on a read.
+    if (utf8Path.starts_with("\\\\.\\") || utf8Path.starts_with("//./") ||
+        WindowsNameRefusal(utf8Path).kind == FileErrorKind::DeviceName) {
+        error_ = FileError(FileErrorKind::NotOrdinaryFile);
+        return false;
+    }
     const std::wstring path = PathFromUtf8(utf8Path).native();
+    // A folder opens too (with its backup semantics), to be told apart.
     FileHandle file(Native(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                       OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr)));
+                                       OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_BACKUP_SEMANTICS,
+                                       nullptr)));
     if (!file.IsOpen()) {
         error_ = FileErrorFromSystem(GetLastError(), path.size());
+        return false;
+    }
+    // Only an ordinary file on a disk is read: not a folder, a pipe, a
+    // console or any other device.
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileType(Handle(file)) != FILE_TYPE_DISK || !GetFileInformationByHandle(Handle(file), &info)) {
+        error_ = FileError(FileErrorKind::NotOrdinaryFile);
+        return false;
+    }
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        error_ = FileError(FileErrorKind::IsFolder, ERROR_DIRECTORY);
         return false;
     }
     file_ = std::move(file);

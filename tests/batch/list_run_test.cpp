@@ -21,6 +21,7 @@
 #include "batch/batch.h"
 #include "batch/batch_texts.h"
 #include "batch/list_texts.h"
+#include "batch/results_list.h"
 #include "batch_test_support.h"
 #include "convert.h"
 #include "file.h"
@@ -193,7 +194,7 @@ TEST_F(ListRunTest, NoFileIsTouchedThatARowDidNotName) {
     EXPECT_EQ(ReadBytes(dir / "list" / "README"), "the shop's own file");
     // The row it stopped at is in the results list too.
     const std::string results = ReadBytes(dir / "list" / PathFromUtf8("list_結果.csv"));
-    EXPECT_NE(results.find("\r\n3,,,,,," + texts::NulInRow(3) + "\r\n"), std::string::npos) << results;
+    EXPECT_NE(results.find("\r\n3,,,,,," + CsvField(texts::NulInRow(3)) + "\r\n"), std::string::npos) << results;
 
     // A stray opening quote: the two rows are never one drawing.
     fs::remove(dir / "list" / "a.dxf");
@@ -306,7 +307,7 @@ TEST_F(ListRunTest, AListChangedWhileItIsReadStopsTheRunWhereItChanged) {
         EXPECT_EQ(fs::exists(dir / "list" / ("p" + texts::Number(row) + ".dxf")), row < straddling);
     }
     const std::string results = ReadBytes(dir / "list" / PathFromUtf8("list_結果.csv"));
-    EXPECT_NE(results.find("\r\n" + texts::Number(straddling) + ",,,,,," + stopped + ",\r\n"), std::string::npos)
+    EXPECT_NE(results.find("\r\n" + texts::Number(straddling) + ",,,,,," + CsvField(stopped) + ",\r\n"), std::string::npos)
         << results.substr(results.size() - 400);
 }
 

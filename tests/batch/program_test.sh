@@ -110,6 +110,23 @@ batch ../lists/ない.csv
 check "a list that is not there: status 2" same status 2 "$status"
 check "a list that is not there is said so" matches "standard error" '^リストが見つかりません。 .*ない\.csv$' "$err"
 
+echo "== a template that is no ordinary file =="
+# Never waited on: a FIFO (on Linux) or a device's name (on Windows) is
+# refused at once, before the first row.
+cd "$work/lists"
+if [ ${#emulator[@]} -eq 0 ]; then
+  mkfifo "$work/fifo.txt"
+  devices=("$work/fifo.txt" /dev/zero)
+else
+  devices=(NUL CON 'COM1' '\\.\NUL')
+fi
+for device in "${devices[@]}"; do
+  batch --template "$device" --report "$work/fifo_結果.csv" 図面リスト.csv
+  check "template $device: status 2" same status 2 "$status"
+  check "template $device: said" matches "standard error" '^PreData\.txtファイルが存在しません この名前のものは通常のファイルではありません' "$err"
+done
+check "no results list" test ! -e "$work/fifo_結果.csv"
+
 echo "== output that fails, and a run stopped halfway =="
 # A list long enough to fill a pipe's room many times over, and to be
 # stopped long before its end.
@@ -176,11 +193,12 @@ if [ ${#emulator[@]} -eq 0 ]; then
 fi
 
 echo "== in a terminal =="
-# script(1) gives the program a terminal. On Linux it never waits there;
+# script(1) gives the program a terminal. On Linux it never waits there.
 # Wine gives the Windows program a console of its own, whose only process it
-# is, as Explorer does for a list dropped on it: it must wait for Enter, and
-# end at it. Started by a command prompt, which shares its console, it must
-# not wait.
+# is, as Task Scheduler, a service or a robot of RPA does when it starts the
+# program: nobody may be there to press Enter, so it must not wait. Nor
+# started by a command prompt, which shares its console. (It waits only
+# where Explorer started it: held by the unit tests of WaitsForEnter.)
 cd "$work/lists"
 # in_terminal KEYS COMMAND...: runs COMMAND in a terminal for at most 15 s,
 # with KEYS (a command whose output is typed); sets status and out.
@@ -198,17 +216,27 @@ in_terminal() {
   out=$(tr -d '\r' <"$work/terminal")
 }
 no_key() { exec sleep 30; }
-enter_each_second() { for _ in $(seq 30); do sleep 1; printf '\r'; done; }
 if [ ${#emulator[@]} -eq 0 ]; then
   in_terminal no_key "$program" 図面リスト.csv
   check "in a terminal it ends at once, with its status" same status 1 "$status"
 else
   in_terminal no_key "${emulator[@]}" "$program" 図面リスト.csv
-  check "alone on its console, it waits" same status 124 "$status"
-  check "it says that Enter closes it" matches "the last line" 'Enter キーを押すと閉じます。' "$out"
-  in_terminal enter_each_second "${emulator[@]}" "$program" 図面リスト.csv
-  check "Enter ends it, with its status" same status 1 "$status"
+  check "started by another program on a console of its own, it ends at once" same status 1 "$status"
+  check "and says nothing of Enter" not_matching 'Enter キー' "$out"
   windows_program=$(winepath -w "$program" 2>/dev/null)
+  # Another program that gives it a console of its own (Task Scheduler, a
+  # service, a robot): it ends at once. Explorer (a stand-in by that name,
+  # as a process list names the parent): it waits, and is ended after 8 s.
+  if [ -n "${VELMORIC_STARTER:-}" ]; then
+    cp "$VELMORIC_STARTER" "$work/starter.exe"
+    cp "$VELMORIC_STARTER" "$work/explorer.exe"
+    status=0
+    timeout 60 "${emulator[@]}" "$work/starter.exe" 8000 "$windows_program" 図面リスト.csv </dev/null >/dev/null 2>&1 || status=$?
+    check "started by another program on a new console of its own, it ends at once" same status 1 "$status"
+    status=0
+    timeout 60 "${emulator[@]}" "$work/explorer.exe" 8000 "$windows_program" 図面リスト.csv </dev/null >/dev/null 2>&1 || status=$?
+    check "started by Explorer, it waits for Enter" same status 124 "$status"
+  fi
   in_terminal no_key "${emulator[@]}" cmd /c "$windows_program" 図面リスト.csv
   check "from a command prompt it ends at once, with its status" same status 1 "$status"
   check "and says nothing of Enter" not_matching 'Enter キー' "$out"

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "batch/batch.h"
 #include "batch/batch_texts.h"
 #include "batch/console.h"
@@ -182,17 +186,27 @@ TEST_F(RunTest, ListsOfEveryKind) {
          {{"good.dxf", {"good", "100", "300", "200", "3000"}}},
          {},
          {longFolder + ".dxf"}},
-        {"two rows name one drawing: the later wins; a drawing from before the run is replaced quietly",
-         kHeader + "part,100,300,200,3000\r\nother,100,300,200,3000\r\npart.txt,50,150,100,1000\r\nold,1,2,3,4\r\n",
-         kEveryRowWritten,
-         {"2行目: 書きました {out}part.dxf", "3行目: 書きました {out}other.dxf",
-          "4行目: 書きました {out}part.dxf（2行目の図面を置き換えました）", "5行目: 書きました {out}old.dxf",
-          "図面 4 枚を書きました。失敗した行: 0"},
+        {"two rows name one drawing: the later is refused and the earlier kept; a drawing from before the run is "
+         "replaced quietly",
+         kHeader + "No.5,100,300,200,3000\r\nother,100,300,200,3000\r\nNo.6,50,150,100,1000\r\nold,1,2,3,4\r\n"
+                   "No,1,2,3,4\r\n",
+         kSomeRowFailed,
+         {"2行目: 書きました {out}No.dxf", "3行目: 書きました {out}other.dxf",
+          "4行目: " + texts::SameDrawingAs("{out}No.dxf", 2), "5行目: 書きました {out}old.dxf",
+          "6行目: " + texts::SameDrawingAs("{out}No.dxf", 2), "図面 3 枚を書きました。失敗した行: 2"},
          {},
-         {{"part.dxf", {"part.txt", "50", "150", "100", "1000"}},
+         {{"No.dxf", {"No.5", "100", "300", "200", "3000"}},
           {"other.dxf", {"other", "100", "300", "200", "3000"}},
           {"old.dxf", {"old", "1", "2", "3", "4"}}},
          {"old.dxf"}},
+        {"names that make no drawing of their own",
+         kHeader + ".hidden,100,300,200,3000\r\n.,100,300,200,3000\r\n..,100,300,200,3000\r\n"
+                   "3/4,100,300,200,3000\r\nA\\B,100,300,200,3000\r\n.txt/x,100,300,200,3000\r\n",
+         kSomeRowFailed,
+         {"2行目: " + std::string(texts::kNameStartsWithDot), "3行目: " + std::string(texts::kNameStartsWithDot),
+          "4行目: " + std::string(texts::kNameStartsWithDot), "5行目: " + std::string(texts::kNameHoldsSeparator),
+          "6行目: " + std::string(texts::kNameHoldsSeparator), "7行目: " + std::string(texts::kNameStartsWithDot),
+          "図面 0 枚を書きました。失敗した行: 6"}},
         {"a quote left open fails its row and ends the list",
          kHeader + "a,100,300,200,3000\r\n\"b,100,300,200,3000\r\nc,1,2,3,4\r\n",
          kSomeRowFailed,
@@ -200,7 +214,9 @@ TEST_F(RunTest, ListsOfEveryKind) {
           "図面 1 枚を書きました。失敗した行: 1"},
          {},
          {{"a.dxf", {"a", "100", "300", "200", "3000"}}}},
-        {"a header and no rows", kHeader + "\r\n,,,,\r\n", kEveryRowWritten, {"図面 0 枚を書きました。失敗した行: 0"}},
+        // No row: an earlier results list stays as it was.
+        {"a header and no rows", kHeader + "\r\n,,,,\r\n", kEveryRowWritten,
+         {"図面 0 枚を書きました。失敗した行: 0", std::string(texts::kNoResults)}, {}, {}, {"list_結果.csv"}},
         {"a header that lacks a column",
          "name,直径(小),直径(大),羽根長さ\r\npart,100,300,3000\r\n",
          kCannotRun,
@@ -219,14 +235,14 @@ TEST_F(RunTest, ListsOfEveryKind) {
         SCOPED_TRACE(c.what);
         fs::remove_all(dir / "list");
         fs::create_directory(dir / "list");
-        for (const std::string& name : c.before) WriteBytes(dir / "list" / name, "from before the run");
+        for (const std::string& name : c.before) WriteBytes(dir / "list" / PathFromUtf8(name), "from before the run");
         for (const std::string& name : c.folders) fs::create_directory(dir / "list" / name);
 
         EXPECT_EQ(RunList(c.list), c.status);
         std::vector<std::string> lines = Expand(c.lines);
         lines.insert(lines.begin(), TemplateLine(dir / "PreData.txt"));
         // A run that reads rows leaves its results list.
-        const bool readRows = c.status != kCannotRun;
+        const bool readRows = c.status != kCannotRun && lines.back() != texts::kNoResults;
         if (readRows) lines.push_back(texts::ResultsLine(Out() + "list_結果.csv"));
         EXPECT_EQ(output.lines, lines);
         EXPECT_EQ(output.errors, Expand(c.errors));
@@ -236,6 +252,13 @@ TEST_F(RunTest, ListsOfEveryKind) {
         std::vector<std::string> files = {"list.csv"};
         if (readRows) files.push_back("list_結果.csv");
         for (const Drawing& drawing : c.drawings) files.push_back(drawing.file);
+        for (const std::string& name : c.before) {
+            if (std::find(files.begin(), files.end(), name) == files.end()) files.push_back(name);
+            // A file from before that no row wrote is as it was.
+            if (name == "list_結果.csv") {
+                EXPECT_EQ(ReadBytes(dir / "list" / PathFromUtf8(name)), "from before the run");
+            }
+        }
         for (const std::string& name : c.folders) files.push_back(name);
         std::sort(files.begin(), files.end());
         EXPECT_EQ(FilesIn(dir / "list"), files);
@@ -247,19 +270,27 @@ TEST_F(RunTest, ListsOfEveryKind) {
 }
 
 // Two names of one file are one drawing: on Windows a name in another letter
-// case, elsewhere a symbolic link to the drawing of an earlier row.
+// case, elsewhere a symbolic link to the drawing of an earlier row. The
+// later row is refused and the earlier drawing stays.
 TEST_F(RunTest, AnotherNameOfADrawingOfTheRunIsThatDrawing) {
 #ifdef _WIN32
-    const std::string list = kHeader + "Part,100,300,200,3000\r\npart,50,150,100,1000\r\n";
-    const std::string second = "3行目: 書きました {out}part.dxf（2行目の図面を置き換えました）";
+    const std::string list = kHeader + "part,100,300,200,3000\r\nPART.5,50,150,100,1000\r\n";
+    const std::string second = "3行目: " + texts::SameDrawingAs("{out}PART.dxf", 2);
 #else
     fs::create_symlink("part.dxf", dir / "list" / "link.dxf");
     const std::string list = kHeader + "part,100,300,200,3000\r\nlink,50,150,100,1000\r\n";
-    const std::string second = "3行目: 書きました {out}link.dxf（2行目の図面を置き換えました）";
+    const std::string second = "3行目: " + texts::SameDrawingAs("{out}link.dxf", 2);
 #endif
-    EXPECT_EQ(RunList(list), kEveryRowWritten);
+    EXPECT_EQ(RunList(list), kSomeRowFailed);
     EXPECT_EQ(output.lines.at(2), Expand({second}).front());
-    EXPECT_EQ(ReadBytes(dir / "list" / "part.dxf"), CoreDrawing({"part", "50", "150", "100", "1000"}, dir / "PreData.txt"));
+    EXPECT_EQ(ReadBytes(dir / "list" / "part.dxf"), CoreDrawing({"part", "100", "300", "200", "3000"}, dir / "PreData.txt"));
+    // The results list gives the refused row no drawing and no blank.
+    const std::string results = ReadBytes(dir / "list" / PathFromUtf8("list_結果.csv"));
+#ifdef _WIN32
+    EXPECT_NE(results.find("\r\n3,PART.5,,,,,"), std::string::npos) << results;
+#else
+    EXPECT_NE(results.find("\r\n3,link,,,,,"), std::string::npos) << results;
+#endif
 }
 
 TEST_F(RunTest, TemplateIsTheWindowsElseTheOneBesideTheList) {
@@ -294,7 +325,7 @@ TEST_F(RunTest, TemplateIsTheWindowsElseTheOneBesideTheList) {
     EXPECT_EQ(output.errors, std::vector<std::string>{Message(messages::kNoTemplate)});
     EXPECT_EQ(RunList(list, {"--template=shop"}), kCannotRun);
     EXPECT_EQ(output.lines, std::vector<std::string>{TemplateLine(dir / "shop")});
-    EXPECT_EQ(output.errors, std::vector<std::string>{Message(messages::kNoTemplate)});
+    EXPECT_EQ(output.errors, std::vector<std::string>{Message(messages::kNoTemplate) + " " + Message(reasons::kIsFolder)});
     EXPECT_FALSE(fs::exists(dir / "list" / "part.dxf"));
 }
 
@@ -381,6 +412,51 @@ TEST_F(RunTest, ResultsListGoesWhereItIsNamedAndItsFailureKeepsTheDrawings) {
     EXPECT_EQ(ReadBytes(ListPath()), list);
 }
 
+// A run writes only what it was asked to: the results list never replaces
+// the list, the template or a drawing of the run.
+TEST_F(RunTest, ResultsListNeverReplacesTheTemplateOrADrawingOfTheRun) {
+    const std::string list = kHeader + "part,100,300,200,3000\r\ncut,100,300,200,3000\r\nlast,50,150,100,1000\r\n";
+    // The template, before the first row.
+    EXPECT_EQ(RunList(list, {"--report", (dir / "PreData.txt").string()}), kCannotRun);
+    EXPECT_EQ(output.errors,
+              std::vector<std::string>{std::string(texts::kReportIsTemplate) + " " + (dir / "PreData.txt").string()});
+    EXPECT_EQ(ReadBytes(dir / "PreData.txt"), kTemplate);
+    EXPECT_EQ(FilesIn(dir / "list"), std::vector<std::string>{"list.csv"});
+
+    // A drawing of the run, whether it was there before or not: said when
+    // its row comes, the drawing stays a drawing, and the rows go on.
+    for (const bool before : {false, true}) {
+        SCOPED_TRACE(before ? "there before the run" : "new");
+        fs::remove(dir / "list" / "cut.dxf");
+        if (before) WriteBytes(dir / "list" / "cut.dxf", "an older drawing");
+        EXPECT_EQ(RunList(list, {"--report", Out() + "cut.dxf"}), kSomeRowFailed);
+        EXPECT_EQ(output.errors, std::vector<std::string>{texts::ReportIsDrawing(Out() + "cut.dxf", 3)});
+        EXPECT_EQ(output.lines.size(), 5u);
+        EXPECT_EQ(ReadBytes(dir / "list" / "cut.dxf"), CoreDrawing({"cut", "100", "300", "200", "3000"}, dir / "PreData.txt"));
+        EXPECT_TRUE(fs::exists(dir / "list" / "last.dxf"));
+        EXPECT_EQ(FilesIn(dir / "list"), (std::vector<std::string>{"cut.dxf", "last.dxf", "list.csv", "part.dxf"}));
+    }
+}
+
+// A template without an ENTITIES line would give a list of drawings that
+// no CAD program opens: refused before the first row. A FIFO would hold the
+// run for ever: refused at once.
+TEST_F(RunTest, ATemplateThatMakesNoDrawingIsRefusedBeforeTheFirstRow) {
+    const std::string list = kHeader + "part,100,300,200,3000\r\n";
+    WriteBytes(dir / "nothing.txt", "  0\r\nSECTION\r\n  2\r\nHEADER\r\n  0\r\nENDSEC\r\n");
+    EXPECT_EQ(RunList(list, {"--template", "nothing.txt"}), kCannotRun);
+    EXPECT_EQ(output.errors, std::vector<std::string>{std::string(texts::kTemplateWithoutEntities) + " " +
+                                                      (dir / "nothing.txt").string()});
+    EXPECT_EQ(FilesIn(dir / "list"), std::vector<std::string>{"list.csv"});
+#ifndef _WIN32
+    ASSERT_EQ(mkfifo((dir / "fifo.txt").c_str(), 0600), 0);
+    EXPECT_EQ(RunList(list, {"--template", "fifo.txt"}), kCannotRun);
+    EXPECT_EQ(output.errors,
+              std::vector<std::string>{Message(messages::kNoTemplate) + " " + Message(reasons::kNotOrdinaryFile)});
+    EXPECT_EQ(FilesIn(dir / "list"), std::vector<std::string>{"list.csv"});
+#endif
+}
+
 TEST_F(RunTest, StoppedByItsUserItFinishesTheRowAndListsTheRowsRead) {
     std::string list = kHeader;
     for (int row = 2; row <= 30; ++row) list += "part" + std::to_string(row) + ",100,300,200,3000\r\n";
@@ -395,24 +471,33 @@ TEST_F(RunTest, StoppedByItsUserItFinishesTheRowAndListsTheRowsRead) {
          {"2行目: 書きました {out}part2.dxf", "3行目: 書きました {out}part3.dxf", "4行目: 書きました {out}part4.dxf",
           "中止しました。4行目まで読み、その先の行は描いていません。", "図面 3 枚を書きました。失敗した行: 0"},
          3},
-        {"before the first row", 1, {std::string(texts::kStoppedAtStart), "図面 0 枚を書きました。失敗した行: 0"}, 0},
+        // The results list of an earlier run stays as it was.
+        {"before the first row", 1,
+         {std::string(texts::kStoppedAtStart), "図面 0 枚を書きました。失敗した行: 0", std::string(texts::kNoResults)},
+         0},
     };
+    const std::string earlier = "\xEF\xBB\xBF行,出力ファイル名\r\n2,earlier\r\n";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove_all(dir / "list");
         fs::create_directory(dir / "list");
+        WriteBytes(dir / "list" / PathFromUtf8("list_結果.csv"), earlier);
         output = {};
         output.stopAtLines = c.stopAtLines;
         WriteBytes(ListPath(), list);
         EXPECT_EQ(batch::Run({ListPath()}, output), kSomeRowFailed);
         std::vector<std::string> lines = Expand(c.lines);
         lines.insert(lines.begin(), TemplateLine(dir / "PreData.txt"));
-        lines.push_back(texts::ResultsLine(Out() + "list_結果.csv"));
+        if (c.drawings > 0) lines.push_back(texts::ResultsLine(Out() + "list_結果.csv"));
         EXPECT_EQ(output.lines, lines);
         // The drawings of the rows read, the list, its results: nothing else.
         EXPECT_EQ(FilesIn(dir / "list").size(), c.drawings + 2);
         const std::string results = ReadBytes(dir / "list" / PathFromUtf8("list_結果.csv"));
-        EXPECT_EQ(static_cast<std::size_t>(std::count(results.begin(), results.end(), '\n')), c.drawings + 1);
+        if (c.drawings == 0) {
+            EXPECT_EQ(results, earlier);
+        } else {
+            EXPECT_EQ(static_cast<std::size_t>(std::count(results.begin(), results.end(), '\n')), c.drawings + 1);
+        }
     }
 }
 
@@ -467,6 +552,32 @@ TEST(VisibleTest, ControlCharactersByTheirCodePointsOthersAsTheyAre) {
     EXPECT_EQ(Visible("a\xFF" "b"), "a\xFF" "b");
 }
 
+// The run waits for Enter only where a person sees its console: Explorer
+// started it on a console of its own, and neither standard input nor
+// output is redirected. A program that gives it a console of its own
+// (Task Scheduler, a service, a robot) gets no wait.
+TEST(WaitsForEnterTest, OnlyWhereExplorerStartedItOnAConsoleOfItsOwn) {
+    const struct {
+        const char* what;
+        ConsoleStart start;
+        bool waits;
+    } cases[] = {
+        {"a double-click, a list dropped on it, a shortcut", {true, true, true, "explorer.exe"}, true},
+        {"Explorer's name in another case", {true, true, true, "EXPLORER.EXE"}, true},
+        {"a command prompt shares its console", {false, true, true, "cmd.exe"}, false},
+        {"Task Scheduler", {true, true, true, "svchost.exe"}, false},
+        {"a robot of RPA or a script host", {true, true, true, "UiPath.Executor.exe"}, false},
+        {"a parent that has ended", {true, true, true, ""}, false},
+        {"Explorer, input redirected", {true, false, true, "explorer.exe"}, false},
+        {"Explorer, output redirected", {true, true, false, "explorer.exe"}, false},
+        {"a program named like it", {true, true, true, "myexplorer.exe"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(WaitsForEnter(c.start), c.waits);
+    }
+}
+
 TEST(CsvFieldTest, ExcelReadsBackTheTextAndRunsNoFormula) {
     const struct {
         std::string text, field;
@@ -478,15 +589,57 @@ TEST(CsvFieldTest, ExcelReadsBackTheTextAndRunsNoFormula) {
         {"two\r\nlines", "\"two\r\nlines\""},
         {" blank", "\" blank\""},
         {"=1+2", "'=1+2"},
-        {"+81 3", "'+81 3"},
         {"@SUM(A1)", "'@SUM(A1)"},
-        {"-2+3", "'-2+3"},
         {"=A1,B1", "\"'=A1,B1\""},
         {"\tx", "\"'\tx\""},
-        // Plain numbers stay numbers.
+        {"-x", "'-x"},
+        // Full-width = + - @, which Japanese Excel takes as formulas too.
+        {"＝1+2", "'＝1+2"},
+        {"＠SUM(A1)", "'＠SUM(A1)"},
+        {"＋A", "'＋A"},
+        {"－B", "'－B"},
+        // Numbers that read back as written stay numbers.
         {"-12.5", "-12.5"},
-        {"+3", "+3"},
+        {"4", "4"},
+        {"0.25", "0.25"},
+        {"12345678901", "12345678901"},
+        // Texts that a spreadsheet would retype reach it as ="…": numbers in
+        // another form, dates, times, fractions, truth values.
+        {"0123", "\"=\"\"0123\"\"\""},
+        {"1-2", "\"=\"\"1-2\"\"\""},
+        {"3/4", "\"=\"\"3/4\"\"\""},
+        {"1E3", "\"=\"\"1E3\"\"\""},
+        {"12:30", "\"=\"\"12:30\"\"\""},
+        {"12345678901234567890", "\"=\"\"12345678901234567890\"\"\""},
+        {"1.50", "\"=\"\"1.50\"\"\""},
+        {"+3", "\"=\"\"+3\"\"\""},
+        {"-2+3", "\"=\"\"-2+3\"\"\""},
+        {"+81 3", "\"=\"\"+81 3\"\"\""},
+        {"(5)", "\"=\"\"(5)\"\"\""},
+        {"50%", "\"=\"\"50%\"\"\""},
+        {"１２３", "\"=\"\"１２３\"\"\""},
+        {"Jan-2", "\"=\"\"Jan-2\"\"\""},
+        {"H30.1.1", "\"=\"\"H30.1.1\"\"\""},
+        {"令和1年5月1日", "\"=\"\"令和1年5月1日\"\"\""},
+        {"＋３", "\"=\"\"＋３\"\"\""},
+        {"$5", "\"=\"\"$5\"\"\""},
+        {".5", "\"=\"\".5\"\"\""},
+        {"#N/A", "\"=\"\"#N/A\"\"\""},
+        {"true", "\"=\"\"true\"\"\""},
+        {"3/4\"", "\"=\"\"3/4\"\"\"\"\"\"\""},
+        // Texts that stay texts.
+        {"SS400", "SS400"},
+        {".hidden", ".hidden"},
+        {"(note)", "(note)"},
+        {"#3 flight", "#3 flight"},
+        {"A-1", "A-1"},
+        {"No.5", "No.5"},
         {"直径（大)", "直径（大)"},
+        {"Trueno", "Trueno"},
+        // A formula's string holds 255 characters at most: a longer text,
+        // which no spreadsheet takes for a number, goes as it is.
+        {"1" + std::string(254, 'x'), "\"=\"\"1" + std::string(254, 'x') + "\"\"\""},
+        {"1" + std::string(255, 'x'), "1" + std::string(255, 'x')},
         {std::string("a\0b", 3), "a<U+0000>b"},
     };
     for (const auto& c : cases) {

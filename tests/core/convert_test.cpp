@@ -1,10 +1,16 @@
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+#include "blank.h"
 #include "convert.h"
 #include "test_support.h"
 #include "user_texts.h"
@@ -279,10 +285,56 @@ TEST_F(ConvertTest, EachMessageCarriesItsKindAndItsFile) {
     RunConvertCommand(window);
     ASSERT_EQ(window.shown.size(), 1u);
     EXPECT_EQ(window.shown[0].kind, MessageKind::NoTemplate);
-#ifdef _WIN32
-    EXPECT_EQ(window.shown[0].error.kind, FileErrorKind::AccessDenied);
-#else
     EXPECT_EQ(window.shown[0].error.kind, FileErrorKind::IsFolder);
+}
+
+// The Converted message carries the blank that the drawing shows, so that a
+// front end never computes it a second time.
+TEST_F(ConvertTest, ConvertedCarriesTheBlankOfTheDrawing) {
+    PutTemplate();
+    Fill("100", "300", "200", "3000", "part");
+    RunConvertCommand(window);
+    ASSERT_EQ(window.shown.size(), 1u);
+    ASSERT_TRUE(window.shown[0].blank.has_value());
+    const std::optional<BlankDrawing> blank = ComputeBlankDrawing({100, 300, 200, 3000});
+    ASSERT_TRUE(blank.has_value());
+    EXPECT_EQ(window.shown[0].blank->PlumeDiameter1, blank->PlumeDiameter1);
+    EXPECT_EQ(window.shown[0].blank->PlumeDiameter2, blank->PlumeDiameter2);
+    EXPECT_EQ(window.shown[0].blank->PlumeQuantity, blank->PlumeQuantity);
+    // No other message carries one.
+    Fill("0", "300", "200", "3000", "part");
+    window.shown.clear();
+    RunConvertCommand(window);
+    ASSERT_EQ(window.shown.size(), 1u);
+    EXPECT_FALSE(window.shown[0].blank.has_value());
+}
+
+// The template is read only when it is an ordinary file: a FIFO would hold
+// the window (and every run of a list) for ever, a device would read without
+// end. It is refused at once with the window's message.
+TEST_F(ConvertTest, ATemplateThatIsNoOrdinaryFileIsRefusedAtOnce) {
+    Fill("100", "300", "200", "3000", "part");
+#ifdef _WIN32
+    const std::string templates[] = {"NUL", "CON", "nul.txt", "\\\\.\\NUL", "COM1"};
+#else
+    const std::string fifo = (dir / "fifo.txt").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string templates[] = {fifo, "/dev/null", "/dev/zero", "/dev/tty"};
+#endif
+    for (const std::string& path : templates) {
+        SCOPED_TRACE(path);
+        window.shown.clear();
+        RunConvertCommand(window, path);
+        ASSERT_EQ(window.shown.size(), 1u);
+        EXPECT_EQ(window.shown[0].kind, MessageKind::NoTemplate);
+        EXPECT_EQ(window.shown[0].path, path);
+        EXPECT_TRUE(OutputFiles().empty());
+    }
+#ifndef _WIN32
+    // The FIFO, a device: no ordinary file (a terminal may be absent here).
+    window.shown.clear();
+    RunConvertCommand(window, fifo);
+    EXPECT_EQ(window.shown[0].error.kind, FileErrorKind::NotOrdinaryFile);
 #endif
 }
 
@@ -292,8 +344,12 @@ TEST_F(ConvertTest, EachMessageCarriesItsKindAndItsFile) {
 TEST_F(ConvertTest, ControlCharactersInTheNameWriteNothing) {
     PutTemplate();
     WriteBytes(dir / "out" / "README", "the shop's own file");
+    // C1 characters (U+0080 to U+009F) too: a CP932 list's byte 0x80 read
+    // as U+0080 on Windows is no name.
     for (const std::string& name : {std::string("README\0", 7), std::string("a\nb"), std::string("\x1b[31mred"),
-                                   std::string("tab\there"), std::string("del\x7f"), std::string("\r")}) {
+                                   std::string("tab\there"), std::string("del\x7f"), std::string("\r"),
+                                   std::string("pad\xC2\x80"), std::string("\xC2\x85" "line"),
+                                   std::string("csi\xC2\x9B" "31m")}) {
         SCOPED_TRACE(testing::PrintToString(name));
         Fill("100", "300", "200", "3000", "");
         window.fileName = name;
@@ -311,6 +367,13 @@ TEST_F(ConvertTest, ControlCharactersInTheNameWriteNothing) {
     RunConvertCommand(window);
     EXPECT_EQ(window.shown.back().kind, MessageKind::Converted);
     EXPECT_TRUE(std::filesystem::exists(dir / "out" / "part.dxf"));
+    // U+00A0 and beyond are characters of names (C2 A0, C3 80...).
+    for (const std::string& name : {std::string("no\xC2\xA0" "break"), std::string("\xC3\x80" "la")}) {
+        SCOPED_TRACE(name);
+        Fill("100", "300", "200", "3000", name.c_str());
+        RunConvertCommand(window);
+        EXPECT_EQ(window.shown.back().kind, MessageKind::Converted);
+    }
 }
 
 TEST_F(ConvertTest, EmptyNameEmptiesTheOutputPathOfAnEarlierRun) {

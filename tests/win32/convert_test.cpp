@@ -202,7 +202,7 @@ TEST_F(ConvertTest, TheStandardBoxIsModalToTheWindowWithOkAndNoIcon) {
     seen = {};
     seenOwner = window->Handle();
     SetTimer(nullptr, 0, 20, LookAtBox);
-    window->ShowMessage({MessageKind::Converted, std::string(messages::kConverted), {}, {}});
+    window->ShowMessage({MessageKind::Converted, std::string(messages::kConverted), {}, {}, {}});
     SetMessagePresenter(recorder);
 
     ASSERT_NE(seen.box, nullptr);
@@ -226,7 +226,7 @@ TEST_F(ConvertTest, TheBoxOfALongPathFitsOnTheScreen) {
         seen = {};
         seenOwner = window->Handle();
         SetTimer(nullptr, 0, 20, LookAtBox);
-        window->ShowMessage({MessageKind::CannotWrite, text, {}, {}});
+        window->ShowMessage({MessageKind::CannotWrite, text, {}, {}, {}});
         return seen;
     };
     const SeenBox whole = boxFor(std::string(messages::kCannotWrite) + "\n" + path + "\n" + reason);
