@@ -1,4 +1,4 @@
-#include "batch.h"
+#include "batch/batch.h"
 
 #include <algorithm>
 #include <array>
@@ -10,17 +10,17 @@
 #include <utility>
 #include <vector>
 
-#include "batch_texts.h"
-#include "blank.h"
-#include "convert.h"
-#include "dxf_writer.h"
-#include "file.h"
-#include "file_identity.h"
-#include "list_reader.h"
-#include "results_list.h"
-#include "template_copy.h"
-#include "user_texts.h"
-#include "written_drawings.h"
+#include "batch/batch_texts.h"
+#include "core/blank.h"
+#include "core/convert.h"
+#include "core/dxf_writer.h"
+#include "core/file.h"
+#include "batch/file_identity.h"
+#include "batch/list_reader.h"
+#include "batch/results_list.h"
+#include "core/template_copy.h"
+#include "core/user_texts.h"
+#include "batch/written_drawings.h"
 
 namespace velmoric::batch {
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "console.h"
+#include "batch/console.h"
 
 namespace velmoric::batch {
 

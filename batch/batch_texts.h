@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "convert.h"
+#include "core/convert.h"
 
 namespace velmoric::batch {
 

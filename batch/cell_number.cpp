@@ -1,7 +1,7 @@
-#include "cell_number.h"
+#include "batch/cell_number.h"
 
-#include "number.h"
-#include "utf8.h"
+#include "core/number.h"
+#include "core/utf8.h"
 
 namespace velmoric::batch {
 

@@ -1,6 +1,6 @@
-#include "console.h"
+#include "batch/console.h"
 
-#include "utf8.h"
+#include "core/utf8.h"
 
 namespace velmoric::batch {
 

@@ -4,9 +4,9 @@
 #include <csignal>
 #include <string>
 
-#include "batch_texts.h"
-#include "console.h"
-#include "user_texts.h"
+#include "batch/batch_texts.h"
+#include "batch/console.h"
+#include "core/user_texts.h"
 
 namespace velmoric::batch {
 

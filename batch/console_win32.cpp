@@ -6,10 +6,10 @@
 #include <cwchar>
 #include <string>
 
-#include "batch_texts.h"
-#include "console.h"
-#include "user_texts.h"
-#include "utf16.h"
+#include "batch/batch_texts.h"
+#include "batch/console.h"
+#include "core/user_texts.h"
+#include "core/utf16.h"
 
 namespace velmoric::batch {
 

@@ -1,4 +1,4 @@
-#include "encoding.h"
+#include "batch/encoding.h"
 
 namespace velmoric::batch {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "encoding.h"
+#include "batch/encoding.h"
 
 namespace velmoric::batch {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <utility>
 
-#include "encoding.h"
-#include "utf16.h"
+#include "batch/encoding.h"
+#include "core/utf16.h"
 
 namespace velmoric::batch {
 

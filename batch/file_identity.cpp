@@ -1,4 +1,4 @@
-#include "file_identity.h"
+#include "batch/file_identity.h"
 
 namespace velmoric::batch {
 

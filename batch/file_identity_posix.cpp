@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "file_identity.h"
-#include "path.h"
+#include "batch/file_identity.h"
+#include "core/path.h"
 
 namespace velmoric::batch {
 

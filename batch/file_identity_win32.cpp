@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "file.h"
-#include "file_identity.h"
-#include "utf16.h"
+#include "core/file.h"
+#include "batch/file_identity.h"
+#include "core/utf16.h"
 
 namespace velmoric::batch {
 

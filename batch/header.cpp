@@ -1,10 +1,10 @@
-#include "header.h"
+#include "batch/header.h"
 
 #include <algorithm>
 
-#include "batch_texts.h"
-#include "encoding.h"
-#include "utf8.h"
+#include "batch/batch_texts.h"
+#include "batch/encoding.h"
+#include "core/utf8.h"
 
 namespace velmoric::batch {
 

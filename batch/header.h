@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "convert.h"
+#include "core/convert.h"
 
 namespace velmoric::batch {
 

@@ -1,8 +1,8 @@
-#include "list_file.h"
+#include "batch/list_file.h"
 
-#include "batch_texts.h"
-#include "list_texts.h"
-#include "user_texts.h"
+#include "batch/batch_texts.h"
+#include "batch/list_texts.h"
+#include "core/user_texts.h"
 
 namespace velmoric::batch {
 

@@ -15,9 +15,9 @@
 #include <string_view>
 #include <vector>
 
-#include "csv_reader.h"
-#include "encoding.h"
-#include "list_handle.h"
+#include "batch/csv_reader.h"
+#include "batch/encoding.h"
+#include "batch/list_handle.h"
 
 namespace velmoric::batch {
 

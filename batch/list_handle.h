@@ -20,8 +20,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "file.h"
-#include "file_error.h"
+#include "core/file.h"
+#include "core/file_error.h"
 
 namespace velmoric::batch {
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "list_handle.h"
+#include "batch/list_handle.h"
 
 namespace velmoric::batch {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "list_handle.h"
-#include "utf16.h"
+#include "batch/list_handle.h"
+#include "core/utf16.h"
 
 namespace velmoric::batch {
 

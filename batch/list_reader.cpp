@@ -1,12 +1,12 @@
-#include "list_reader.h"
+#include "batch/list_reader.h"
 
 #include <algorithm>
 #include <memory>
 #include <utility>
 
-#include "batch_texts.h"
-#include "cell_number.h"
-#include "list_texts.h"
+#include "batch/batch_texts.h"
+#include "batch/cell_number.h"
+#include "batch/list_texts.h"
 
 namespace velmoric::batch {
 

@@ -39,9 +39,9 @@
 #include <string_view>
 #include <vector>
 
-#include "csv_reader.h"
-#include "header.h"
-#include "list_file.h"
+#include "batch/csv_reader.h"
+#include "batch/header.h"
+#include "batch/list_file.h"
 
 namespace velmoric::batch {
 

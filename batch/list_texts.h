@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "batch_texts.h"
-#include "console.h"
-#include "utf8.h"
+#include "batch/batch_texts.h"
+#include "batch/console.h"
+#include "core/utf8.h"
 
 namespace velmoric::batch::texts {
 

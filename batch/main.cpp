@@ -8,7 +8,7 @@
 #ifdef _WIN32
 #include <windows.h>
 
-#include "utf16.h"
+#include "core/utf16.h"
 
 int wmain(int argc, wchar_t* argv[]) {
     // A drive without a disc fails quietly; Windows asks for none.

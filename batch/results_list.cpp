@@ -1,12 +1,12 @@
-#include "results_list.h"
+#include "batch/results_list.h"
 
 #include <initializer_list>
 
-#include "batch_texts.h"
-#include "blank.h"
-#include "console.h"
-#include "dxf_writer.h"
-#include "number.h"
+#include "batch/batch_texts.h"
+#include "core/blank.h"
+#include "batch/console.h"
+#include "core/dxf_writer.h"
+#include "core/number.h"
 
 namespace velmoric::batch {
 

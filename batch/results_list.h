@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "convert.h"
-#include "file.h"
-#include "user_texts.h"
+#include "core/convert.h"
+#include "core/file.h"
+#include "core/user_texts.h"
 
 namespace velmoric::batch {
 

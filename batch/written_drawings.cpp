@@ -1,4 +1,4 @@
-#include "written_drawings.h"
+#include "batch/written_drawings.h"
 
 #include <algorithm>
 #include <limits>

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "file_identity.h"
+#include "batch/file_identity.h"
 
 namespace velmoric::batch {
 

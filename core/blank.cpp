@@ -1,6 +1,6 @@
 // The blank's arithmetic, one IEEE double operation at a time in the
 // grouping that every drawing has always been computed with.
-#include "blank.h"
+#include "core/blank.h"
 
 #include <cmath>
 

@@ -1,14 +1,14 @@
 // The Convert command's steps: the drawing's path from the folder and the
 // typed name, the template and the four dimensions checked in their order,
 // then the blank computed and the drawing written, each outcome a message.
-#include "convert.h"
+#include "core/convert.h"
 
 #include <optional>
 
-#include "blank.h"
-#include "dxf_writer.h"
-#include "file.h"
-#include "number.h"
+#include "core/blank.h"
+#include "core/dxf_writer.h"
+#include "core/file.h"
+#include "core/number.h"
 
 namespace velmoric {
 

@@ -11,10 +11,10 @@
 
 #include <optional>
 
-#include "blank.h"
-#include "file_error.h"
-#include "path.h"
-#include "user_texts.h"
+#include "core/blank.h"
+#include "core/file_error.h"
+#include "core/path.h"
+#include "core/user_texts.h"
 
 namespace velmoric {
 

@@ -1,11 +1,11 @@
 // The drawing's own lines: the DXF group pairs of the thirteen entities in
 // their fixed text form, and the steps of writing one drawing file.
-#include "dxf_writer.h"
+#include "core/dxf_writer.h"
 
 #include <charconv>
 #include <cmath>
 
-#include "template_copy.h"
+#include "core/template_copy.h"
 
 namespace velmoric {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "blank.h"
-#include "file.h"
+#include "core/blank.h"
+#include "core/file.h"
 
 namespace velmoric {
 

@@ -1,13 +1,13 @@
 // What the file layer does alike on every system: the names Windows refuses
 // (plain text, so tested everywhere), the temporary file's name, and the
 // buffered writing and commit of a drawing.
-#include "file.h"
+#include "core/file.h"
 
 #include <array>
 #include <random>
 #include <utility>
 
-#include "utf8.h"
+#include "core/utf8.h"
 
 namespace velmoric {
 

@@ -15,8 +15,8 @@
 #include <string>
 #include <string_view>
 
-#include "file_error.h"
-#include "path.h"
+#include "core/file_error.h"
+#include "core/path.h"
 
 namespace velmoric {
 

@@ -8,7 +8,7 @@
 
 #include <system_error>
 
-#include "file.h"
+#include "core/file.h"
 
 namespace velmoric {
 

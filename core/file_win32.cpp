@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "file.h"
-#include "path_win32.h"
-#include "utf16.h"
+#include "core/file.h"
+#include "core/path_win32.h"
+#include "core/utf16.h"
 
 namespace velmoric {
 

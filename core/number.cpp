@@ -1,12 +1,12 @@
 // Reading a dimension from the start of a box's text, with from_chars, so
 // that no locale changes what is read.
-#include "number.h"
+#include "core/number.h"
 
 #include <charconv>
 #include <string>
 #include <system_error>
 
-#include "utf8.h"
+#include "core/utf8.h"
 
 namespace velmoric {
 

@@ -1,6 +1,6 @@
 // Paths as text: the drawing's path, UTF-8 to the system's paths and back, a
 // path's folder and the extended-length form.
-#include "path.h"
+#include "core/path.h"
 
 #include <system_error>
 

@@ -1,10 +1,10 @@
 // Paths that need Windows to say them: the full form of a path.
-#include "path_win32.h"
+#include "core/path_win32.h"
 
 #include <windows.h>
 
-#include "path.h"
-#include "utf16.h"
+#include "core/path.h"
+#include "core/utf16.h"
 
 namespace velmoric {
 

@@ -1,12 +1,12 @@
 // The template's lines into the drawing: every line end becomes CR LF, and
 // the copy stops after the first line that is exactly ENTITIES. Blocks of
 // ordinary CR LF lines pass through whole.
-#include "template_copy.h"
+#include "core/template_copy.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "template_scan.h"
+#include "core/template_scan.h"
 
 namespace velmoric {
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "file.h"
+#include "core/file.h"
 
 namespace velmoric {
 

@@ -1,5 +1,5 @@
 // The wide scans of template_scan.h, for SSE2 and AVX2.
-#include "template_scan.h"
+#include "core/template_scan.h"
 
 #if VELMORIC_SCAN_SSE2 || VELMORIC_SCAN_AVX2
 #include <immintrin.h>

@@ -1,10 +1,10 @@
 // The sentences made from data: a file failure's reason, and the messages
 // that carry a path and a reason.
-#include "user_texts.h"
+#include "core/user_texts.h"
 
 #include <charconv>
 
-#include "utf8.h"
+#include "core/utf8.h"
 
 namespace velmoric {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "file_error.h"
+#include "core/file_error.h"
 
 namespace velmoric {
 

@@ -1,5 +1,5 @@
 // UTF-8 and UTF-16 through the system's own converters.
-#include "utf16.h"
+#include "core/utf16.h"
 
 #include <windows.h>
 

@@ -28,8 +28,8 @@
 #include "batch/csv_reader.h"
 #include "batch/encoding.h"
 #include "batch/list_reader.h"
-#include "number.h"
-#include "reference_number.h"
+#include "core/number.h"
+#include "tests/reference/reference_number.h"
 
 namespace {
 

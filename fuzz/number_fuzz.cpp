@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "convert.h"
-#include "number.h"
+#include "core/convert.h"
+#include "core/number.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "dxf_writer.h"
-#include "reference_copy.h"
-#include "template_copy.h"
+#include "core/dxf_writer.h"
+#include "tests/reference/reference_copy.h"
+#include "core/template_copy.h"
 
 namespace {
 

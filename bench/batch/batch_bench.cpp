@@ -16,10 +16,10 @@
 
 #include "batch/batch.h"
 #include "batch/console.h"
-#include "bench_support.h"
-#include "convert.h"
-#include "ratio_reporter.h"
-#include "user_texts.h"
+#include "bench/support/bench_support.h"
+#include "core/convert.h"
+#include "bench/support/ratio_reporter.h"
+#include "core/user_texts.h"
 
 namespace {
 

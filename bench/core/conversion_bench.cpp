@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "bench_support.h"
-#include "ratio_reporter.h"
-#include "blank.h"
-#include "convert.h"
-#include "dxf_writer.h"
-#include "user_texts.h"
+#include "bench/support/bench_support.h"
+#include "bench/support/ratio_reporter.h"
+#include "core/blank.h"
+#include "core/convert.h"
+#include "core/dxf_writer.h"
+#include "core/user_texts.h"
 
 namespace {
 

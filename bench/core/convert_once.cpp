@@ -5,9 +5,9 @@
 
 #include <cstdio>
 
-#include "blank.h"
-#include "dxf_writer.h"
-#include "user_texts.h"
+#include "core/blank.h"
+#include "core/dxf_writer.h"
+#include "core/user_texts.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {

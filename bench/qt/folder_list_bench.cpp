@@ -10,8 +10,8 @@
 
 #include <cstdio>
 
-#include "qt/folder_list.h"
-#include "ratio_reporter.h"
+#include "ui/qt/folder_list.h"
+#include "bench/support/ratio_reporter.h"
 
 namespace {
 

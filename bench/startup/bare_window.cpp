@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "window_facts.h"
+#include "ui/facts/window_facts.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "window_facts.h"
+#include "ui/facts/window_facts.h"
 
 namespace {
 

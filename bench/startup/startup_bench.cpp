@@ -13,8 +13,8 @@
 #include <optional>
 #include <string>
 
-#include "ratio_reporter.h"
-#include "startup_harness.h"
+#include "bench/support/ratio_reporter.h"
+#include "bench/startup/startup_harness.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "startup_harness.h"
+#include "bench/startup/startup_harness.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -17,7 +17,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "bench_support.h"
+#include "bench/support/bench_support.h"
 
 extern char** environ;
 

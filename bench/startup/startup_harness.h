@@ -18,7 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "ratio_reporter.h"
+#include "bench/support/ratio_reporter.h"
 
 namespace velmoric::bench::startup {
 

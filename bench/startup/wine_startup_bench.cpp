@@ -32,9 +32,9 @@
 #include <thread>
 #include <vector>
 
-#include "ratio_reporter.h"
-#include "startup_harness.h"
-#include "window_facts.h"
+#include "bench/support/ratio_reporter.h"
+#include "bench/startup/startup_harness.h"
+#include "ui/facts/window_facts.h"
 
 namespace {
 

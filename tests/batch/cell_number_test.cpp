@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "batch/cell_number.h"
-#include "number.h"
-#include "reference_number.h"
+#include "core/number.h"
+#include "tests/reference/reference_number.h"
 
 namespace velmoric::batch {
 namespace {

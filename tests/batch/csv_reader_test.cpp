@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "batch/csv_reader.h"
-#include "batch_test_support.h"
+#include "tests/batch/batch_test_support.h"
 
 namespace velmoric::batch {
 namespace {

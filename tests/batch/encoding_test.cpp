@@ -12,7 +12,7 @@
 #include "batch/encoding.h"
 #include "batch/list_file.h"
 #include "batch/list_texts.h"
-#include "test_support.h"
+#include "tests/core/test_support.h"
 
 namespace velmoric::batch {
 namespace {

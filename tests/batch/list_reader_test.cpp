@@ -7,7 +7,7 @@
 #include "batch/batch_texts.h"
 #include "batch/list_reader.h"
 #include "batch/list_texts.h"
-#include "batch_test_support.h"
+#include "tests/batch/batch_test_support.h"
 
 namespace velmoric::batch {
 namespace {

@@ -17,11 +17,11 @@
 #include "batch/console.h"
 #include "batch/list_texts.h"
 #include "batch/results_list.h"
-#include "batch_test_support.h"
-#include "convert.h"
-#include "file.h"
-#include "test_support.h"
-#include "user_texts.h"
+#include "tests/batch/batch_test_support.h"
+#include "core/convert.h"
+#include "core/file.h"
+#include "tests/core/test_support.h"
+#include "core/user_texts.h"
 
 namespace velmoric::batch {
 namespace {

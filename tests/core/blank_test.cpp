@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "blank.h"
+#include "core/blank.h"
 
 namespace velmoric {
 namespace {

@@ -10,10 +10,10 @@
 #include <sys/stat.h>
 #endif
 
-#include "blank.h"
-#include "convert.h"
-#include "test_support.h"
-#include "user_texts.h"
+#include "core/blank.h"
+#include "core/convert.h"
+#include "tests/core/test_support.h"
+#include "core/user_texts.h"
 
 namespace velmoric {
 namespace {

@@ -7,9 +7,9 @@
 #include <dxflib/dl_dxf.h>
 #include <gtest/gtest.h>
 
-#include "blank.h"
-#include "dxf_writer.h"
-#include "test_support.h"
+#include "core/blank.h"
+#include "core/dxf_writer.h"
+#include "tests/core/test_support.h"
 
 namespace velmoric {
 namespace {

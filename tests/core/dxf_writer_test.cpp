@@ -14,12 +14,12 @@
 #include <sys/resource.h>
 #endif
 
-#include "blank.h"
-#include "dxf_writer.h"
-#include "reference_copy.h"
-#include "test_support.h"
-#include "template_copy.h"
-#include "user_texts.h"
+#include "core/blank.h"
+#include "core/dxf_writer.h"
+#include "tests/reference/reference_copy.h"
+#include "tests/core/test_support.h"
+#include "core/template_copy.h"
+#include "core/user_texts.h"
 
 namespace velmoric {
 namespace {

@@ -27,11 +27,11 @@
 #include <sys/ioctl.h>
 #endif
 
-#include "blank.h"
-#include "convert.h"
-#include "dxf_writer.h"
-#include "test_support.h"
-#include "user_texts.h"
+#include "core/blank.h"
+#include "core/convert.h"
+#include "core/dxf_writer.h"
+#include "tests/core/test_support.h"
+#include "core/user_texts.h"
 
 namespace velmoric {
 namespace {

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "convert.h"
-#include "dxf_writer.h"
-#include "number.h"
+#include "core/convert.h"
+#include "core/dxf_writer.h"
+#include "core/number.h"
 
 namespace velmoric {
 namespace {

@@ -17,11 +17,11 @@
 #include <unistd.h>
 #endif
 
-#include "blank.h"
-#include "dxf_writer.h"
-#include "test_support.h"
-#include "file.h"
-#include "user_texts.h"
+#include "core/blank.h"
+#include "core/dxf_writer.h"
+#include "tests/core/test_support.h"
+#include "core/file.h"
+#include "core/user_texts.h"
 
 namespace velmoric {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "convert.h"
-#include "path.h"
+#include "core/convert.h"
+#include "core/path.h"
 
 namespace velmoric {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "template_scan.h"
+#include "core/template_scan.h"
 
 namespace velmoric::detail {
 namespace {

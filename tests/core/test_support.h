@@ -13,9 +13,9 @@
 
 #include <gtest/gtest.h>
 
-#include "convert.h"
-#include "file.h"
-#include "user_texts.h"
+#include "core/convert.h"
+#include "core/file.h"
+#include "core/user_texts.h"
 
 namespace velmoric::fixtures {
 

@@ -5,7 +5,7 @@
 // list has moved on, has closed, converts meanwhile or finds the folder
 // unreadable. The reads run on threads of the test's own, and a queue stands
 // in for the window's messages.
-#include "folder_model.h"
+#include "ui/facts/folder_model.h"
 
 #include <gtest/gtest.h>
 
@@ -21,9 +21,9 @@
 #include <windows.h>
 #endif
 
-#include "convert.h"
-#include "held_reader.h"
-#include "path.h"
+#include "core/convert.h"
+#include "tests/facts/held_reader.h"
+#include "core/path.h"
 
 namespace velmoric::facts {
 namespace {

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "subfolder_reader.h"
+#include "ui/facts/subfolder_reader.h"
 
 namespace velmoric::facts::testing {
 

@@ -1,6 +1,6 @@
 // The tickets of reads that run off the window's thread: only the ticket
 // waited for hands its answer over, and a dropped one posts nothing.
-#include "latest_read.h"
+#include "ui/facts/latest_read.h"
 
 #include <gtest/gtest.h>
 

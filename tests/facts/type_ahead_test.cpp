@@ -1,6 +1,6 @@
 // Type-ahead in the folder lists: which names a typed prefix finds, and when
 // a pause starts a new prefix.
-#include "type_ahead.h"
+#include "ui/facts/type_ahead.h"
 
 #include <gtest/gtest.h>
 

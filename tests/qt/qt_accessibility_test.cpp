@@ -10,8 +10,8 @@
 #include <QTest>
 #include <memory>
 
-#include "qt/velmoric_window.h"
-#include "qt_test_support.h"
+#include "ui/qt/velmoric_window.h"
+#include "tests/qt/qt_test_support.h"
 
 using velmoric::qt::Velmoric;
 using namespace velmoric::qt::testing;

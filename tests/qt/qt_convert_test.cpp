@@ -10,9 +10,9 @@
 #include <QTimer>
 #include <memory>
 
-#include "qt/folder_list.h"
-#include "qt_test_support.h"
-#include "qt/velmoric_window.h"
+#include "ui/qt/folder_list.h"
+#include "tests/qt/qt_test_support.h"
+#include "ui/qt/velmoric_window.h"
 
 using velmoric::qt::FolderList;
 using velmoric::qt::Velmoric;

@@ -8,10 +8,10 @@
 #include <QTest>
 #include <memory>
 
-#include "qt/drive_list.h"
-#include "qt/folder_list.h"
-#include "qt_test_support.h"
-#include "qt/velmoric_window.h"
+#include "ui/qt/drive_list.h"
+#include "ui/qt/folder_list.h"
+#include "tests/qt/qt_test_support.h"
+#include "ui/qt/velmoric_window.h"
 
 using velmoric::qt::DriveList;
 using velmoric::qt::FolderList;

@@ -14,9 +14,9 @@
 #include <algorithm>
 #include <memory>
 
-#include "qt/file_order.h"
-#include "qt/folder_list.h"
-#include "qt_test_support.h"
+#include "ui/qt/file_order.h"
+#include "ui/qt/folder_list.h"
+#include "tests/qt/qt_test_support.h"
 
 using velmoric::qt::FolderList;
 using namespace velmoric::qt::testing;

@@ -10,10 +10,10 @@
 
 #include <string>
 
-#include "convert.h"
-#include "qt/message_box.h"
-#include "qt_test_support.h"
-#include "user_texts.h"
+#include "core/convert.h"
+#include "ui/qt/message_box.h"
+#include "tests/qt/qt_test_support.h"
+#include "core/user_texts.h"
 
 using namespace velmoric::qt;
 using namespace velmoric::qt::testing;

@@ -15,10 +15,10 @@
 #include <QTest>
 #include <memory>
 
-#include "held_reader.h"
-#include "qt/folder_list.h"
-#include "qt/velmoric_window.h"
-#include "qt_test_support.h"
+#include "tests/facts/held_reader.h"
+#include "ui/qt/folder_list.h"
+#include "ui/qt/velmoric_window.h"
+#include "tests/qt/qt_test_support.h"
 
 using velmoric::qt::FolderList;
 using velmoric::facts::testing::HeldReader;

@@ -8,8 +8,8 @@
 #include <QStringList>
 #include <QTest>
 
-#include "qt/folder_list.h"
-#include "qt/message_box.h"
+#include "ui/qt/folder_list.h"
+#include "ui/qt/message_box.h"
 
 namespace velmoric::qt::testing {
 

@@ -10,8 +10,8 @@
 #include <QTest>
 #include <memory>
 
-#include "qt/folder_list.h"
-#include "qt_test_support.h"
+#include "ui/qt/folder_list.h"
+#include "tests/qt/qt_test_support.h"
 
 using velmoric::qt::FolderList;
 using namespace velmoric::qt::testing;

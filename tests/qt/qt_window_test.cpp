@@ -16,8 +16,8 @@
 #include <QTextLayout>
 #include <memory>
 
-#include "qt_test_support.h"
-#include "qt/velmoric_window.h"
+#include "tests/qt/qt_test_support.h"
+#include "ui/qt/velmoric_window.h"
 
 using velmoric::qt::Velmoric;
 using namespace velmoric::qt::testing;

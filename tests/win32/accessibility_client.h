@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "list_rows.h"
-#include "win32/scoped.h"
-#include "win32_test_support.h"
+#include "tests/win32/list_rows.h"
+#include "ui/win32/scoped.h"
+#include "tests/win32/win32_test_support.h"
 
 namespace velmoric::win32::testing {
 

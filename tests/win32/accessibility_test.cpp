@@ -14,10 +14,10 @@
 #include <sstream>
 #include <utility>
 
-#include "accessibility_client.h"
-#include "win32/paths.h"
-#include "utf16.h"
-#include "win32_test_support.h"
+#include "tests/win32/accessibility_client.h"
+#include "ui/win32/paths.h"
+#include "core/utf16.h"
+#include "tests/win32/win32_test_support.h"
 
 namespace velmoric::win32 {
 namespace {

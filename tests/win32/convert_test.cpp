@@ -5,12 +5,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "convert.h"
-#include "file.h"
-#include "win32/paths.h"
-#include "utf16.h"
-#include "win32_test_support.h"
-#include "user_texts.h"
+#include "core/convert.h"
+#include "core/file.h"
+#include "ui/win32/paths.h"
+#include "core/utf16.h"
+#include "tests/win32/win32_test_support.h"
+#include "core/user_texts.h"
 
 namespace velmoric::win32 {
 namespace {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cwctype>
 
-#include "win32/paths.h"
-#include "utf16.h"
-#include "win32_test_support.h"
+#include "ui/win32/paths.h"
+#include "core/utf16.h"
+#include "tests/win32/win32_test_support.h"
 
 namespace velmoric::win32 {
 namespace {

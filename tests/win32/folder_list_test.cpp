@@ -9,12 +9,12 @@
 // under Wine too).
 #include <tuple>
 
-#include "accessibility_client.h"
-#include "held_reader.h"
-#include "list_rows.h"
-#include "win32/paths.h"
-#include "utf16.h"
-#include "win32_test_support.h"
+#include "tests/win32/accessibility_client.h"
+#include "tests/facts/held_reader.h"
+#include "tests/win32/list_rows.h"
+#include "ui/win32/paths.h"
+#include "core/utf16.h"
+#include "tests/win32/win32_test_support.h"
 
 namespace velmoric::win32 {
 namespace {

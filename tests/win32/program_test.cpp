@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "resource.h"
-#include "utf16.h"
-#include "win32_test_support.h"
+#include "resources/resource.h"
+#include "core/utf16.h"
+#include "tests/win32/win32_test_support.h"
 
 namespace velmoric::win32 {
 namespace {

@@ -10,7 +10,7 @@
 #include <cwchar>
 #include <string>
 
-#include "list_rows.h"
+#include "tests/win32/list_rows.h"
 
 int wmain(int argc, wchar_t** argv) {
     if (argc != 3) return 2;

@@ -13,10 +13,10 @@
 #include <string_view>
 #include <vector>
 
-#include "path.h"
-#include "utf16.h"
-#include "win32/velmoric_window.h"
-#include "win32/message_box.h"
+#include "core/path.h"
+#include "core/utf16.h"
+#include "ui/win32/velmoric_window.h"
+#include "ui/win32/message_box.h"
 
 namespace velmoric::win32::testing {
 

@@ -2,11 +2,11 @@
 // captions and font, tab order, Enter and Esc, resizing.
 #include <algorithm>
 
-#include "win32/caption_font.h"
-#include "win32/dpi.h"
-#include "win32/paths.h"
-#include "utf16.h"
-#include "win32_test_support.h"
+#include "ui/win32/caption_font.h"
+#include "ui/win32/dpi.h"
+#include "ui/win32/paths.h"
+#include "core/utf16.h"
+#include "tests/win32/win32_test_support.h"
 
 namespace velmoric::win32 {
 namespace {

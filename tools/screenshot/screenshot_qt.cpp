@@ -5,9 +5,9 @@
 #include <QPixmap>
 #include <cstdio>
 
-#include "qt/folder_list.h"
-#include "qt/velmoric_window.h"
-#include "screenshot_example.h"
+#include "ui/qt/folder_list.h"
+#include "ui/qt/velmoric_window.h"
+#include "tools/screenshot/screenshot_example.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);

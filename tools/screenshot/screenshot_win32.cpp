@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "screenshot_example.h"
-#include "utf16.h"
-#include "win32/scoped.h"
-#include "win32/velmoric_window.h"
+#include "tools/screenshot/screenshot_example.h"
+#include "core/utf16.h"
+#include "ui/win32/scoped.h"
+#include "ui/win32/velmoric_window.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "folder_model.h"
+#include "ui/facts/folder_model.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "path.h"
+#include "core/path.h"
 
 namespace velmoric::facts {
 

@@ -19,9 +19,9 @@
 #include <string_view>
 #include <vector>
 
-#include "latest_read.h"
-#include "subfolder_reader.h"
-#include "type_ahead.h"
+#include "ui/facts/latest_read.h"
+#include "ui/facts/subfolder_reader.h"
+#include "ui/facts/type_ahead.h"
 
 namespace velmoric::facts {
 

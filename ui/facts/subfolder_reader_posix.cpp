@@ -1,6 +1,6 @@
 // The folder list's reading of a folder on Linux: readdir, a leading dot
 // hides a folder.
-#include "subfolder_reader.h"
+#include "ui/facts/subfolder_reader.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "path.h"
+#include "core/path.h"
 
 namespace velmoric::facts {
 

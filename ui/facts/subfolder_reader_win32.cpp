@@ -1,6 +1,6 @@
 // The folder list's reading of a folder on Windows: FindFirstFileExW, the
 // hidden and the system attributes hide a folder, and Explorer's order.
-#include "subfolder_reader.h"
+#include "ui/facts/subfolder_reader.h"
 
 #include <windows.h>
 #include <shlwapi.h>
@@ -9,9 +9,9 @@
 #include <cstddef>
 #include <utility>
 
-#include "path.h"
-#include "path_win32.h"
-#include "utf16.h"
+#include "core/path.h"
+#include "core/path_win32.h"
+#include "core/utf16.h"
 
 namespace velmoric::facts {
 

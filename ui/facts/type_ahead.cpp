@@ -1,7 +1,7 @@
 // Type-ahead: the folding of names and typed text, and the typed prefix.
-#include "type_ahead.h"
+#include "ui/facts/type_ahead.h"
 
-#include "utf8.h"
+#include "core/utf8.h"
 
 namespace velmoric::facts {
 

@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "convert.h"
+#include "core/convert.h"
 
 namespace velmoric::facts {
 

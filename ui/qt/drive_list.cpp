@@ -1,4 +1,4 @@
-#include "qt/drive_list.h"
+#include "ui/qt/drive_list.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -9,7 +9,7 @@
 #include <QStorageInfo>
 #include <algorithm>
 
-#include "qt/file_order.h"
+#include "ui/qt/file_order.h"
 
 namespace velmoric::qt {
 

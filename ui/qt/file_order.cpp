@@ -1,4 +1,4 @@
-#include "qt/file_order.h"
+#include "ui/qt/file_order.h"
 
 namespace velmoric::qt {
 

@@ -1,4 +1,4 @@
-#include "qt/folder_list.h"
+#include "ui/qt/folder_list.h"
 
 #include <QAbstractListModel>
 #include <QApplication>
@@ -21,9 +21,9 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include "qt/file_order.h"
-#include "qt/folder_list_accessible.h"
-#include "window_facts.h"
+#include "ui/qt/file_order.h"
+#include "ui/qt/folder_list_accessible.h"
+#include "ui/facts/window_facts.h"
 
 namespace velmoric::qt {
 

@@ -18,8 +18,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "folder_model.h"
-#include "subfolder_reader.h"
+#include "ui/facts/folder_model.h"
+#include "ui/facts/subfolder_reader.h"
 
 namespace velmoric::qt {
 

@@ -1,10 +1,10 @@
-#include "qt/folder_list_accessible.h"
+#include "ui/qt/folder_list_accessible.h"
 
 #include <QAccessible>
 #include <QDir>
 
-#include "folder_list_texts.h"
-#include "qt/folder_list.h"
+#include "ui/facts/folder_list_texts.h"
+#include "ui/qt/folder_list.h"
 
 namespace velmoric::qt {
 

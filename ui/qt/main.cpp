@@ -1,7 +1,7 @@
 // Velmoric: the window is the whole program.
 #include <QApplication>
 
-#include "qt/velmoric_window.h"
+#include "ui/qt/velmoric_window.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);

@@ -1,10 +1,10 @@
-#include "qt/message_box.h"
+#include "ui/qt/message_box.h"
 
 #include <QMessageBox>
 #include <utility>
 
-#include "presenter_slot.h"
-#include "window_facts.h"
+#include "ui/facts/presenter_slot.h"
+#include "ui/facts/window_facts.h"
 
 namespace velmoric::qt {
 

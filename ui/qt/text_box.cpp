@@ -1,4 +1,4 @@
-#include "qt/text_box.h"
+#include "ui/qt/text_box.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -1,4 +1,4 @@
-#include "qt/velmoric_window.h"
+#include "ui/qt/velmoric_window.h"
 
 #include <QApplication>
 #include <QDir>
@@ -12,11 +12,11 @@
 #include <QTextLayout>
 #include <cmath>
 
-#include "qt/drive_list.h"
-#include "qt/folder_list.h"
-#include "qt/message_box.h"
-#include "qt/text_box.h"
-#include "window_facts.h"
+#include "ui/qt/drive_list.h"
+#include "ui/qt/folder_list.h"
+#include "ui/qt/message_box.h"
+#include "ui/qt/text_box.h"
+#include "ui/facts/window_facts.h"
 
 // Resources must be registered outside any namespace.
 static void LoadIconResources() { Q_INIT_RESOURCE(icons); }

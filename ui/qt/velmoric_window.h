@@ -8,9 +8,9 @@
 #include <functional>
 #include <string_view>
 
-#include "convert.h"
-#include "qt/folder_list.h"
-#include "window_facts.h"
+#include "core/convert.h"
+#include "ui/qt/folder_list.h"
+#include "ui/facts/window_facts.h"
 
 namespace velmoric::qt {
 

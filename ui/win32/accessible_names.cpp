@@ -1,4 +1,4 @@
-#include "win32/accessible_names.h"
+#include "ui/win32/accessible_names.h"
 
 #include <objbase.h>
 

@@ -1,11 +1,11 @@
-#include "win32/caption_font.h"
+#include "ui/win32/caption_font.h"
 
 #include <cwchar>
 #include <cstdlib>
 
-#include "win32/dpi.h"
-#include "utf16.h"
-#include "window_facts.h"
+#include "ui/win32/dpi.h"
+#include "core/utf16.h"
+#include "ui/facts/window_facts.h"
 
 namespace velmoric::win32 {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "win32/scoped.h"
+#include "ui/win32/scoped.h"
 
 namespace velmoric::win32 {
 

@@ -1,6 +1,6 @@
-#include "win32/dpi.h"
+#include "ui/win32/dpi.h"
 
-#include "win32/scoped.h"
+#include "ui/win32/scoped.h"
 
 namespace velmoric::win32 {
 

@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "window_facts.h"
+#include "ui/facts/window_facts.h"
 
 namespace velmoric::win32 {
 

@@ -1,12 +1,12 @@
-#include "win32/drive_list.h"
+#include "ui/win32/drive_list.h"
 
 #include <algorithm>
 #include <cwctype>
 
 #include <commctrl.h>
 
-#include "win32/paths.h"
-#include "utf16.h"
+#include "ui/win32/paths.h"
+#include "core/utf16.h"
 
 namespace velmoric::win32 {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "type_ahead.h"
+#include "ui/facts/type_ahead.h"
 
 namespace velmoric::win32 {
 

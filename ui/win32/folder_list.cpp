@@ -1,4 +1,4 @@
-#include "win32/folder_list.h"
+#include "ui/win32/folder_list.h"
 
 #include <shellapi.h>
 #include <shlwapi.h>
@@ -9,8 +9,8 @@
 #include <thread>
 #include <utility>
 
-#include "win32/dpi.h"
-#include "utf16.h"
+#include "ui/win32/dpi.h"
+#include "core/utf16.h"
 
 namespace velmoric::win32 {
 

@@ -23,10 +23,10 @@
 #include <string>
 #include <string_view>
 
-#include "folder_model.h"
-#include "subfolder_reader.h"
-#include "win32/scoped.h"
-#include "window_facts.h"
+#include "ui/facts/folder_model.h"
+#include "ui/facts/subfolder_reader.h"
+#include "ui/win32/scoped.h"
+#include "ui/facts/window_facts.h"
 
 namespace velmoric::win32 {
 

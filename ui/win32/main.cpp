@@ -2,8 +2,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "win32/scoped.h"
-#include "win32/velmoric_window.h"
+#include "ui/win32/scoped.h"
+#include "ui/win32/velmoric_window.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "win32/message_box.h"
+#include "ui/win32/message_box.h"
 
 #include <string>
 #include <utility>
 
-#include "presenter_slot.h"
-#include "utf16.h"
-#include "window_facts.h"
+#include "ui/facts/presenter_slot.h"
+#include "core/utf16.h"
+#include "ui/facts/window_facts.h"
 
 namespace velmoric::win32 {
 

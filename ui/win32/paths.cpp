@@ -1,10 +1,10 @@
-#include "win32/paths.h"
+#include "ui/win32/paths.h"
 
 #include <windows.h>
 #include <shlwapi.h>
 
-#include "subfolder_reader.h"
-#include "utf16.h"
+#include "ui/facts/subfolder_reader.h"
+#include "core/utf16.h"
 
 namespace velmoric::win32 {
 

@@ -1,16 +1,16 @@
-#include "win32/velmoric_window.h"
+#include "ui/win32/velmoric_window.h"
 
 #include <commctrl.h>
 
 #include <utility>
 #include <vector>
 
-#include "win32/caption_font.h"
-#include "win32/dpi.h"
-#include "win32/message_box.h"
-#include "win32/paths.h"
-#include "resource.h"
-#include "utf16.h"
+#include "ui/win32/caption_font.h"
+#include "ui/win32/dpi.h"
+#include "ui/win32/message_box.h"
+#include "ui/win32/paths.h"
+#include "resources/resource.h"
+#include "core/utf16.h"
 
 namespace velmoric::win32 {
 

@@ -11,12 +11,12 @@
 #include <string>
 #include <string_view>
 
-#include "convert.h"
-#include "win32/accessible_names.h"
-#include "win32/drive_list.h"
-#include "win32/folder_list.h"
-#include "win32/scoped.h"
-#include "window_facts.h"
+#include "core/convert.h"
+#include "ui/win32/accessible_names.h"
+#include "ui/win32/drive_list.h"
+#include "ui/win32/folder_list.h"
+#include "ui/win32/scoped.h"
+#include "ui/facts/window_facts.h"
 
 namespace velmoric::win32 {
 
