@@ -4,23 +4,19 @@
 // (core/user_texts.h). All are UTF-8.
 #pragma once
 
-#include <charconv>
 #include <cstddef>
 #include <string>
 #include <string_view>
 
 #include "core/convert.h"
+#include "core/user_texts.h"
 
 namespace velmoric::batch {
 
 namespace texts {
 
 // A number as digits, whatever the locale.
-inline std::string Number(std::size_t number) {
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-    return std::string(digits, end);
-}
+inline std::string Number(std::size_t number) { return DigitsOf(number); }
 
 // The first line of a run: the template that it uses.
 inline std::string TemplateLine(std::string_view path) { return "テンプレート: " + std::string(path); }

@@ -67,6 +67,12 @@ std::string ReasonText(const FileError& error) {
     return reasons::ErrorNumber(std::string_view(number, static_cast<std::size_t>(end - number)));
 }
 
+std::string DigitsOf(std::size_t number) {
+    char digits[24];
+    char* const end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    return std::string(digits, end);
+}
+
 std::string ReasonForSystemError(unsigned long code, std::size_t pathLength) {
     return ReasonText(FileErrorFromSystem(code, pathLength));
 }

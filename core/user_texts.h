@@ -55,6 +55,9 @@ inline std::string DeviceName(std::string_view name) {
 inline std::string ErrorNumber(std::string_view number) { return "エラー " + std::string(number); }
 }  // namespace reasons
 
+// A whole number as digits, whatever the locale.
+std::string DigitsOf(std::size_t number);
+
 // The sentence for a file failure: a short one for each failure a shop meets,
 // the system's own text for any other, "エラー N" where it has none.
 std::string ReasonText(const FileError& error);

@@ -3,10 +3,11 @@
 // lies, and what the current folder holds. UTF-8.
 #pragma once
 
-#include <charconv>
 #include <cstddef>
 #include <string>
 #include <string_view>
+
+#include "core/user_texts.h"
 
 namespace velmoric::facts {
 
@@ -17,16 +18,10 @@ inline constexpr std::string_view kSubfolderUnit = " 個";
 inline constexpr std::string_view kNoSubfolders = "サブフォルダーなし";
 inline constexpr std::string_view kTextSeparator = "、";
 
-inline std::string DecimalText(std::size_t number) {
-    char digits[24];
-    const auto result = std::to_chars(digits, digits + sizeof digits, number);
-    return std::string(digits, result.ptr);
-}
-
 // A row of the open chain, level counting from 1 at the root:
 // "開いているフォルダー、階層 3".
 inline std::string OpenFolderText(std::size_t level) {
-    return std::string(kOpenFolder) + std::string(kTextSeparator) + std::string(kLevel) + DecimalText(level);
+    return std::string(kOpenFolder) + std::string(kTextSeparator) + std::string(kLevel) + DigitsOf(level);
 }
 
 // The current folder's row once its subfolders have been read:
@@ -34,7 +29,7 @@ inline std::string OpenFolderText(std::size_t level) {
 inline std::string CurrentFolderText(std::size_t level, std::size_t subfolders) {
     std::string text = OpenFolderText(level) + std::string(kTextSeparator);
     if (subfolders == 0) return text + std::string(kNoSubfolders);
-    return text + std::string(kSubfolders) + DecimalText(subfolders) + std::string(kSubfolderUnit);
+    return text + std::string(kSubfolders) + DigitsOf(subfolders) + std::string(kSubfolderUnit);
 }
 
 }  // namespace velmoric::facts
