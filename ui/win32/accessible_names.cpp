@@ -6,12 +6,6 @@
 
 namespace velmoric::win32 {
 
-AccessibleNames::AccessibleNames() {
-    // S_FALSE: joined already, and joined once more; RPC_E_CHANGED_MODE: in
-    // the multithreaded apartment, where COM works too.
-    joinedCom_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
-}
-
 AccessibleNames::~AccessibleNames() {
     Clear();
     services_.Reset();
@@ -19,9 +13,16 @@ AccessibleNames::~AccessibleNames() {
 }
 
 bool AccessibleNames::Name(HWND control, std::wstring_view name) {
-    if (!services_ && FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
-                                              IID_IAccPropServices, &services_))) {
-        return false;
+    if (!services_) {
+        if (asked_) return false;
+        asked_ = true;
+        // S_FALSE: joined already, and joined once more; RPC_E_CHANGED_MODE:
+        // in the multithreaded apartment, where COM works too.
+        joinedCom_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+        if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
+                                    &services_))) {
+            return false;
+        }
     }
     const std::wstring text(name);
     if (FAILED(services_->SetHwndPropStr(control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_NAME,
