@@ -20,9 +20,9 @@ namespace {
 // Rows the drive list shows when it drops down.
 constexpr int kDriveRows = 8;
 
-// Posted to the window as it is made: the lists are named once the window
-// has been drawn (Dynamic Annotation loads the system's accessibility
-// library), before anything else the window is told.
+// Posted to the window as it is made: the lists are named when the message
+// loop first runs, after the window has been shown and drawn, as naming them
+// joins COM and loads the system's accessibility library.
 constexpr UINT kNameLists = WM_APP + 1;
 
 const std::wstring& ClassName() {
