@@ -119,6 +119,11 @@ TEST_F(AccessibilityTest, EveryRowOfBothListsReadsAsItsTextFromAnotherProcess) {
     for (const wchar_t* name : {L"9", L"10", L"作業 2024", L"図面"}) folders.emplace_back(name);
     EXPECT_EQ(RowsReadFromOutside(window->Dir1().Handle()), folders);
 
+    // The labels come on threads of their own once the window is drawn.
+    for (int waited = 0; window->Drive1().ReadingLabels() && waited < 30000; waited += 5) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+        Pump(window->Handle());
+    }
     std::vector<std::wstring> drives;
     for (const std::wstring& root : window->Drive1().Roots()) drives.push_back(DriveText(root));
     ASSERT_GE(drives.size(), 2u);

@@ -1,8 +1,13 @@
 // The drive list: the roots offered, how they are shown, and a change of
-// drive with the drives a test gives, among them one that cannot be read.
+// drive with the drives a test gives, among them one that cannot be read;
+// labels that come slowly, as those of a disk that has spun down to sleep.
 #include <algorithm>
 #include <cwctype>
+#include <filesystem>
+#include <memory>
 
+#include "tests/win32/accessibility_client.h"
+#include "tests/facts/held_label_reader.h"
 #include "ui/win32/paths.h"
 #include "core/utf16.h"
 #include "tests/win32/win32_test_support.h"
@@ -26,6 +31,21 @@ protected:
         SendMessageW(window.Handle(), WM_COMMAND, MAKEWPARAM(ControlId("Drive1"), CBN_SELCHANGE),
                      reinterpret_cast<LPARAM>(drive1.Handle()));
         Pump(window.Handle());
+    }
+    // Lets window answer until done() holds; false after half a minute.
+    template <typename Done>
+    static bool PumpUntil(HWND window, Done done) {
+        for (int waited = 0; !done(); waited += 5) {
+            if (waited >= 30000) return false;
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+            Pump(window);
+        }
+        return true;
+    }
+    static std::vector<std::wstring> Rows(const DriveList& drive1) {
+        std::vector<std::wstring> rows;
+        for (int i = 0; i < static_cast<int>(drive1.Roots().size()); ++i) rows.push_back(drive1.TextAt(i));
+        return rows;
     }
 };
 
@@ -139,6 +159,95 @@ TEST_F(DriveListTest, CurrentFolderOfADriveIsTheWorkingFolderOnItsOwnDrive) {
     if (!TestDrive().empty()) {
         EXPECT_EQ(CurrentFolderOf(TestDrive()), TestDrive());
     }
+}
+
+using facts::testing::HeldLabelReader;
+
+// A label that takes seconds holds back nothing: the window is made without
+// a read, shows the letters at once, converts, and takes a drive chosen by
+// its letter while the labels are held; each label then comes into its row,
+// the chosen drive still selected; a label that never comes leaves its
+// letter alone, and closing the window waits for none of them.
+TEST_F(DriveListTest, TheWindowShowsAndConvertsWhileALabelTakesSeconds) {
+    const std::wstring drive = TestDrive();
+    if (drive.empty()) GTEST_SKIP() << "VELMORIC_TEST_DRIVE names no drive for this test";
+    const std::wstring unmapped = UnmappedDrive();
+    const auto reader = std::make_shared<HeldLabelReader>();
+    reader->Label("C:\\", "システム");
+    reader->Label(WideToUtf8(drive), "Data");
+    reader->Hold("C:\\");
+    reader->Hold(WideToUtf8(drive));
+    reader->Hold(WideToUtf8(unmapped));
+    work.Write(L"PreData.txt", kTemplate);
+
+    auto window = std::make_unique<Velmoric>(TestDrives, GetModuleHandleW(nullptr), nullptr, reader);
+    Pump(window->Handle());
+    // Made, not yet drawn: no label is asked for.
+    EXPECT_EQ(reader->Waiting(), 0u);
+    EXPECT_EQ(reader->Ended(), 0u);
+    ShowWindow(window->Handle(), SW_SHOWNORMAL);
+    SetForegroundWindow(window->Handle());
+    UpdateWindow(window->Handle());
+    ASSERT_TRUE(PumpUntil(window->Handle(), [&] { return reader->Waiting() == 3; }));
+    const std::uint64_t heldSince = GetTickCount64();
+
+    DriveList& drive1 = window->Drive1();
+    EXPECT_TRUE(IsWindowVisible(window->Handle()));
+    EXPECT_TRUE(drive1.ReadingLabels());
+    std::vector<std::wstring> letters;
+    for (const std::wstring& root : drive1.Roots()) letters.push_back(ShortDriveText(root));
+    EXPECT_EQ(Rows(drive1), letters);
+    EXPECT_EQ(RowsReadFromOutside(drive1.Handle()), letters);
+    EXPECT_EQ(drive1.Drive(), L"C:\\");
+
+    // Converts into the working folder.
+    const std::string_view boxes[] = {"Text1", "Text4", "Text2", "Text5", "Text3"};
+    const wchar_t* texts[] = {L"100", L"300", L"150", L"1000", L"flight"};
+    for (std::size_t i = 0; i < 5; ++i) SetWindowTextW(window->Control(boxes[i]), texts[i]);
+    SendMessageW(window->Control("Command1"), BM_CLICK, 0, 0);
+    Pump(window->Handle());
+    EXPECT_EQ(messages.texts, std::vector<std::wstring>{L"変換しました"});
+    EXPECT_TRUE(Exists(work / L"flight.dxf"));
+
+    // Takes the test drive by its letter.
+    SetFocus(drive1.Handle());
+    TypeText(window->Handle(), std::wstring(1, static_cast<wchar_t>(std::towlower(drive[0]))));
+    EXPECT_EQ(drive1.Drive(), drive);
+    EXPECT_EQ(window->Dir1().Path(), drive);
+    EXPECT_EQ(reader->Waiting(), 3u);
+    // Seconds, as a disk waking up takes them.
+    while (GetTickCount64() - heldSince < 2000) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        Pump(window->Handle());
+    }
+
+    reader->LetGo();
+    ASSERT_TRUE(PumpUntil(window->Handle(), [&] { return !drive1.ReadingLabels(); }));
+    std::vector<std::wstring> labelled = letters;
+    for (std::size_t i = 0; i < labelled.size(); ++i) {
+        if (drive1.Roots()[i] == L"C:\\") labelled[i] += L" [システム]";
+        if (drive1.Roots()[i] == drive) labelled[i] += L" [Data]";
+    }
+    EXPECT_EQ(Rows(drive1), labelled);
+    EXPECT_EQ(RowsReadFromOutside(drive1.Handle()), labelled);
+    EXPECT_EQ(drive1.Drive(), drive);
+    EXPECT_EQ(window->Dir1().Path(), drive);
+    EXPECT_EQ(messages.texts.size(), 1u);
+
+    // Closing while a label is read neither waits for it nor takes it.
+    reader->Hold("C:\\");
+    auto again = std::make_unique<Velmoric>(TestDrives, GetModuleHandleW(nullptr), nullptr, reader);
+    ShowWindow(again->Handle(), SW_SHOWNORMAL);
+    UpdateWindow(again->Handle());
+    ASSERT_TRUE(PumpUntil(again->Handle(), [&] { return reader->Waiting() == 1; }));
+    SendMessageW(again->Control("Command2"), BM_CLICK, 0, 0);
+    EXPECT_EQ(again->Handle(), nullptr);
+    again.reset();
+    EXPECT_TRUE(TakeQuit());
+    reader->LetGo();
+    ASSERT_TRUE(reader->WaitUntilEnded(6));
+    Pump(window->Handle());
+    EXPECT_EQ(Rows(drive1), labelled);
 }
 
 }  // namespace

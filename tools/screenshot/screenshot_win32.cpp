@@ -21,9 +21,11 @@ namespace {
 namespace win32 = velmoric::win32;
 
 // Lets the window draw everything it has to draw, the folder list's
-// subfolders too, which come from a thread of their own.
+// subfolders and the drives' labels too, which come from threads of their
+// own.
 void Settle(velmoric::win32::Velmoric& window) {
-    for (int round = 0; round < 20 || (window.Dir1().Reading() && round < 2400); ++round) {
+    for (int round = 0;
+         round < 20 || ((window.Dir1().Reading() || window.Drive1().ReadingLabels()) && round < 2400); ++round) {
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) velmoric::win32::DispatchFor(window.Handle(), msg);
         Sleep(25);

@@ -2,6 +2,7 @@
 
 #include <cwchar>
 #include <cstdlib>
+#include <utility>
 
 #include "ui/win32/dpi.h"
 #include "core/utf16.h"
@@ -23,20 +24,29 @@ private:
     ScopedSelect font_;
 };
 
+// Measured as TextExtent measures, in one DC for all the captions.
 bool AllFit(HFONT font, const std::vector<Caption>& captions) {
+    const FontDc dc(font);
+    TEXTMETRICW metrics = {};
+    const bool hasMetrics = GetTextMetricsW(dc.Get(), &metrics) != 0;
     for (const Caption& caption : captions) {
-        const SIZE extent = TextExtent(font, caption.text);
+        SIZE extent = {0, 0};
+        GetTextExtentPoint32W(dc.Get(), caption.text.data(), static_cast<int>(caption.text.size()), &extent);
+        if (hasMetrics) extent.cy = metrics.tmHeight;
         if (extent.cx > caption.room.cx || extent.cy > caption.room.cy) return false;
     }
     return true;
 }
 
-// The message font, or the first Japanese face that has every form.
-LOGFONTW ChooseFace(UINT dpi, const std::wstring& allCaptions) {
+// The message font, or the first Japanese face that has every form; made
+// is the font of the face chosen, made to look for the forms, or none.
+LOGFONTW ChooseFace(UINT dpi, const std::wstring& allCaptions, ScopedGdiObject<HFONT>& made) {
     const LOGFONTW message = MessageFont(dpi);
-    const auto shows = [&allCaptions](const LOGFONTW& candidate) {
-        const ScopedGdiObject<HFONT> font(CreateFontIndirectW(&candidate));
-        return font && HasGlyphsFor(font.Get(), allCaptions);
+    const auto shows = [&allCaptions, &made](const LOGFONTW& candidate) {
+        ScopedGdiObject<HFONT> font(CreateFontIndirectW(&candidate));
+        if (!font || !HasGlyphsFor(font.Get(), allCaptions)) return false;
+        made = std::move(font);
+        return true;
     };
     if (shows(message)) return message;
     // Tried in this order when the message font cannot show the captions.
@@ -86,7 +96,11 @@ SIZE TextExtent(HFONT font, std::wstring_view text) {
 ScopedGdiObject<HFONT> MakeCaptionFont(UINT dpi, const std::vector<Caption>& captions) {
     std::wstring allCaptions;
     for (const Caption& caption : captions) allCaptions += caption.text;
-    LOGFONTW font = ChooseFace(dpi, allCaptions);
+    // The face's font, made to look for the forms, is the first size tried
+    // when it is of that size already: no font is made twice.
+    ScopedGdiObject<HFONT> made;
+    LOGFONTW font = ChooseFace(dpi, allCaptions, made);
+    if (font.lfHeight >= 0) made.Reset();
 
     const int smallest = Scale(facts::kSmallestCaptionPixels, dpi);
     // 0 asks for the default size: 9 points.
@@ -94,7 +108,7 @@ ScopedGdiObject<HFONT> MakeCaptionFont(UINT dpi, const std::vector<Caption>& cap
     // Sizes as character heights, the form the system gives.
     for (int height = std::abs(font.lfHeight); height > smallest; --height) {
         font.lfHeight = -height;
-        ScopedGdiObject<HFONT> candidate(CreateFontIndirectW(&font));
+        ScopedGdiObject<HFONT> candidate = made ? std::move(made) : ScopedGdiObject<HFONT>(CreateFontIndirectW(&font));
         if (candidate && AllFit(candidate.Get(), captions)) return candidate;
     }
     font.lfHeight = -smallest;

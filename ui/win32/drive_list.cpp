@@ -1,7 +1,11 @@
 #include "ui/win32/drive_list.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cwctype>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 #include <commctrl.h>
 
@@ -11,6 +15,14 @@
 namespace velmoric::win32 {
 
 namespace {
+
+// Posted to the list by a thread that has read a row's label: the row in
+// wParam, the read's number in lParam.
+constexpr UINT kLabelRead = WM_APP + 1;
+// Starts the labels' reads: once the list has been drawn, or after a second
+// for a list that is not drawn (a window started minimized).
+constexpr UINT_PTR kStartReadingTimer = 0x564C;
+constexpr UINT kUndrawnStartMs = 1000;
 
 // "d", "d:", "D:\" and "d:/" all become "D:\"; other roots stay as given.
 std::wstring NormalRoot(std::wstring root) {
@@ -32,22 +44,17 @@ std::vector<std::wstring> SystemDriveRoots() {
     return roots;
 }
 
-std::wstring DriveText(const std::wstring& root) {
-    std::wstring text = root;
-    if (text.size() >= 2 && text[1] == L':') text = std::wstring(1, static_cast<wchar_t>(std::towlower(root[0]))) + L":";
-    const UINT type = GetDriveTypeW(root.c_str());
-    if (type == DRIVE_FIXED || type == DRIVE_RAMDISK) {
-        const QuietDriveErrors quiet;
-        wchar_t label[MAX_PATH + 1] = {};
-        if (GetVolumeInformationW(root.c_str(), label, MAX_PATH + 1, nullptr, nullptr, nullptr, nullptr, 0) &&
-            label[0] != L'\0') {
-            text += L" [";
-            text += label;
-            text += L']';
-        }
-    }
-    return text;
+std::wstring ShortDriveText(const std::wstring& root) {
+    if (root.size() >= 2 && root[1] == L':') return std::wstring(1, static_cast<wchar_t>(std::towlower(root[0]))) + L":";
+    return root;
 }
+
+std::wstring DriveText(const std::wstring& root) {
+    return Utf8ToWide(facts::LabelledText(WideToUtf8(ShortDriveText(root)),
+                                          facts::SystemDriveLabels()->Read(WideToUtf8(root), {})));
+}
+
+DriveList::DriveList(std::shared_ptr<const facts::DriveLabelReader> labels) : labels_(std::move(labels)) {}
 
 std::wstring CurrentFolderOf(const std::wstring& root) {
     // "D:" alone is the current folder of drive D, which Windows keeps for
@@ -71,11 +78,18 @@ void DriveList::Create(HWND parent, int id, const DriveSource& source) {
     combo_ = CreateWindowExW(0, L"COMBOBOX", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST,
                              0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                              reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)), nullptr);
+    std::vector<std::string> roots8;
+    std::vector<std::string> texts8;
     for (const std::wstring& root : roots_) {
-        const std::wstring text = DriveText(root);
+        const std::wstring text = ShortDriveText(root);
         SendMessageW(combo_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        roots8.push_back(WideToUtf8(root));
+        texts8.push_back(WideToUtf8(text));
     }
+    labels_.Show(std::move(roots8), std::move(texts8));
     Select(IndexHolding(WorkingFolder()));
+    // Replaced by a shorter wait once the list has been drawn.
+    SetTimer(combo_, kStartReadingTimer, kUndrawnStartMs, nullptr);
     // The combo box's own search matches letter case aside only, so that a
     // full-width letter from an input method would find nothing. Its
     // procedure is replaced, as the folder list's is, not chained through
@@ -84,6 +98,39 @@ void DriveList::Create(HWND parent, int id, const DriveSource& source) {
     SetWindowLongPtrW(combo_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     comboProc_ =
         reinterpret_cast<WNDPROC>(SetWindowLongPtrW(combo_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ComboProc)));
+}
+
+void DriveList::LaunchReads() {
+    for (facts::DriveLabelRead& read : labels_.TakeReads()) {
+        const auto work = [read = std::move(read), combo = combo_] {
+            read.Run([combo](std::size_t row, std::uint64_t number) {
+                PostMessageW(combo, kLabelRead, static_cast<WPARAM>(row), static_cast<LPARAM>(number));
+            });
+        };
+        try {
+            // Nothing of the list is left to the thread: it may outlive the
+            // window (a disk that never wakes), and the program need not
+            // wait for it to end.
+            std::thread([work] {
+                SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
+                work();
+            }).detach();
+        } catch (const std::system_error&) {
+            // No thread to be had: the row keeps its letter alone rather
+            // than the window waiting for a disk.
+        }
+    }
+}
+
+void DriveList::TakeLabel(WPARAM row, LPARAM number) {
+    const auto index = static_cast<std::size_t>(row);
+    if (!labels_.TakeAnswer(index, static_cast<std::uint64_t>(number))) return;
+    // The row is replaced in its place; the selection stays on it.
+    const int selected = Selected();
+    const std::wstring text = Utf8ToWide(labels_.TextAt(index));
+    SendMessageW(combo_, CB_DELETESTRING, row, 0);
+    SendMessageW(combo_, CB_INSERTSTRING, row, reinterpret_cast<LPARAM>(text.c_str()));
+    if (selected >= 0) Select(selected);
 }
 
 bool DriveList::TypeCharacter(wchar_t unit, std::int64_t timeMs) {
@@ -113,7 +160,25 @@ LRESULT CALLBACK DriveList::ComboProc(HWND combo, UINT message, WPARAM wParam, L
                 return 0;
             }
             break;
+        case kLabelRead:
+            drives->TakeLabel(wParam, lParam);
+            return 0;
+        case WM_PAINT: {
+            const LRESULT result = CallWindowProcW(comboProc, combo, message, wParam, lParam);
+            if (!drives->drawn_) {
+                drives->drawn_ = true;
+                // In place of the timer that waits for the drawing.
+                SetTimer(combo, kStartReadingTimer, USER_TIMER_MINIMUM, nullptr);
+            }
+            return result;
+        }
+        case WM_TIMER:
+            if (wParam != kStartReadingTimer) break;
+            KillTimer(combo, kStartReadingTimer);
+            drives->LaunchReads();
+            return 0;
         case WM_NCDESTROY:
+            drives->labels_.Close();
             SetWindowLongPtrW(combo, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(comboProc));
             SetWindowLongPtrW(combo, GWLP_USERDATA, 0);
             break;

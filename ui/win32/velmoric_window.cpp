@@ -9,6 +9,7 @@
 #include "ui/win32/dpi.h"
 #include "ui/win32/message_box.h"
 #include "ui/win32/paths.h"
+#include "ui/win32/start_trace.h"
 #include "resources/resource.h"
 #include "core/utf16.h"
 
@@ -18,6 +19,11 @@ namespace {
 
 // Rows the drive list shows when it drops down.
 constexpr int kDriveRows = 8;
+
+// Posted to the window as it is made: the lists are named when the message
+// loop first runs, after the window has been shown and drawn, as naming them
+// joins COM and loads the system's accessibility library.
+constexpr UINT kNameLists = WM_APP + 1;
 
 const std::wstring& ClassName() {
     static const std::wstring name = Utf8ToWide(facts::kWindowName);
@@ -66,21 +72,27 @@ bool RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
     windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
     windowClass.lpszClassName = ClassName().c_str();
-    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(VELMORIC_ICON));
+    // No icon of the class: the window's own, loaded once at the sizes its
+    // DPI needs (SetIcons), are the ones shown. A class icon would be loaded
+    // at the system's sizes, and a small one made from it, only to be
+    // replaced before the window shows.
     return RegisterClassExW(&windowClass) != 0;
 }
 
 }  // namespace
 
-Velmoric::Velmoric(DriveSource driveRoots, HINSTANCE instance, std::shared_ptr<const facts::SubfolderReader> folders)
-    : instance_(instance), dir1_(std::move(folders)) {
+Velmoric::Velmoric(DriveSource driveRoots, HINSTANCE instance, std::shared_ptr<const facts::SubfolderReader> folders,
+                   std::shared_ptr<const facts::DriveLabelReader> labels)
+    : instance_(instance), drive1_(std::move(labels)), dir1_(std::move(folders)) {
     RegisterWindowClass(instance_, WindowProc);
+    TraceStartStep("window class");
     const std::wstring caption = Utf8ToWide(facts::kWindowCaption);
     // Made at the default place and then sized: the client area depends on
     // the DPI of the monitor the window lands on.
     CreateWindowExW(kWindowExStyle, ClassName().c_str(), caption.c_str(), kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                     CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance_, this);
     if (!window_) return;
+    TraceStartStep("main window");
     dpi_ = DpiOf(window_);
     CreateControls(driveRoots);
     Layout(dpi_);
@@ -88,11 +100,19 @@ Velmoric::Velmoric(DriveSource driveRoots, HINSTANCE instance, std::shared_ptr<c
     const SIZE size = WindowSizeFor(facts::ToPixels(facts::kClientArea.width, d),
                                     facts::ToPixels(facts::kClientArea.height, d), kWindowStyle, kWindowExStyle, dpi_);
     SetWindowPos(window_, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    TraceStartStep("window size");
 
     // The working folder; its drive's root should it not be readable.
     if (!dir1_.SetPath(WorkingFolder())) dir1_.SetPath(drive1_.Drive());
+    TraceStartStep("working folder");
     shownDrive_ = drive1_.Selected();
     lastFocus_ = Control("Command1");
+    PostMessageW(window_, kNameLists, 0, 0);
+}
+
+void Velmoric::NameLists() {
+    accessibleNames_.Name(drive1_.Handle(), Utf8ToWide(facts::kDriveListName));
+    accessibleNames_.Name(dir1_.Handle(), Utf8ToWide(facts::kFolderListName));
 }
 
 Velmoric::~Velmoric() {
@@ -118,12 +138,10 @@ void Velmoric::CreateControls(const DriveSource& driveRoots) {
             case facts::Kind::DriveList:
                 drive1_.Create(window_, id, driveRoots);
                 handle = drive1_.Handle();
-                accessibleNames_.Name(handle, Utf8ToWide(facts::kDriveListName));
                 break;
             case facts::Kind::FolderList:
                 dir1_.Create(window_, id);
                 handle = dir1_.Handle();
-                accessibleNames_.Name(handle, Utf8ToWide(facts::kFolderListName));
                 break;
             case facts::Kind::Label:
                 handle = CreateWindowExW(0, L"STATIC", caption.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
@@ -145,6 +163,7 @@ void Velmoric::CreateControls(const DriveSource& driveRoots) {
                 break;
         }
         controls_[facts::IndexOf(control.name)] = handle;
+        TraceStartStep(control.name.data());
     }
 }
 
@@ -159,6 +178,7 @@ void Velmoric::Layout(UINT dpi) {
     }
     // The old font lives on until every control has the new one.
     const ScopedGdiObject<HFONT> old = std::exchange(font_, MakeCaptionFont(dpi, captions));
+    TraceStartStep("caption font");
 
     for (const facts::Control& control : facts::kControls) {
         const HWND handle = Control(control.name);
@@ -176,7 +196,9 @@ void Velmoric::Layout(UINT dpi) {
         }
     }
     InvalidateRect(window_, nullptr, TRUE);
+    TraceStartStep("fonts and places");
     SetIcons(dpi);
+    TraceStartStep("icons");
 }
 
 void Velmoric::SetIcons(UINT dpi) {
@@ -247,6 +269,9 @@ LRESULT CALLBACK Velmoric::WindowProc(HWND window, UINT message, WPARAM wParam, 
 
 LRESULT Velmoric::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+        case kNameLists:
+            NameLists();
+            return 0;
         case WM_COMMAND:
             OnCommand(LOWORD(wParam), HIWORD(wParam));
             return 0;

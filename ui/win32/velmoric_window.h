@@ -35,9 +35,12 @@ class Velmoric final : public ConvertWindow {
 public:
     // Creates the window, hidden, with its controls. driveRoots gives the
     // roots the drive list offers, folders where the folder list reads
-    // subfolders from; empty means the system's drives and the file system.
+    // subfolders from, labels where the drive list reads the drives' labels
+    // from; empty means the system's drives, the file system and the
+    // system's labels.
     explicit Velmoric(DriveSource driveRoots = {}, HINSTANCE instance = GetModuleHandleW(nullptr),
-                      std::shared_ptr<const facts::SubfolderReader> folders = {});
+                      std::shared_ptr<const facts::SubfolderReader> folders = {},
+                      std::shared_ptr<const facts::DriveLabelReader> labels = {});
     ~Velmoric() override;
     Velmoric(const Velmoric&) = delete;
     Velmoric& operator=(const Velmoric&) = delete;
@@ -61,6 +64,8 @@ private:
     void CreateControls(const DriveSource& driveRoots);
     void Layout(UINT dpi);
     void SetIcons(UINT dpi);
+    // Names the two lists, which no label names, for accessibility clients.
+    void NameLists();
     void OnCommand(int id, int code);
     void ChangeDrive();
 

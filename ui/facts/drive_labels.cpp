@@ -1,0 +1,76 @@
+#include "ui/facts/drive_labels.h"
+
+#include <utility>
+
+namespace velmoric::facts {
+
+std::string LabelledText(std::string_view shortText, const DriveLabel& label) {
+    std::string text(shortText);
+    if (label && !label->empty()) {
+        text += " [";
+        text += *label;
+        text += ']';
+    }
+    return text;
+}
+
+DriveLabelRead::DriveLabelRead(std::shared_ptr<const DriveLabelReader> reader, std::string root, std::size_t row,
+                               std::shared_ptr<LatestRead<DriveLabel>::Ticket> ticket)
+    : reader_(std::move(reader)), root_(std::move(root)), row_(row), ticket_(std::move(ticket)) {}
+
+void DriveLabelRead::Run(const std::function<void(std::size_t row, std::uint64_t number)>& post) const {
+    DriveLabel label = reader_->Read(root_, ticket_->StopToken());
+    ticket_->Give(std::move(label), [&](std::uint64_t number) { post(row_, number); });
+}
+
+DriveLabels::DriveLabels(std::shared_ptr<const DriveLabelReader> reader)
+    : reader_(reader ? std::move(reader) : SystemDriveLabels()) {}
+
+void DriveLabels::Show(std::vector<std::string> roots, std::vector<std::string> shortTexts) {
+    Close();
+    roots_ = std::move(roots);
+    shortTexts_ = std::move(shortTexts);
+    shortTexts_.resize(roots_.size());
+    labels_.assign(roots_.size(), std::nullopt);
+    // Each row keeps its reads from one Show to the next, so that the number
+    // of a read dropped by this one is never that of a read waited for.
+    while (reads_.size() < roots_.size()) reads_.push_back(std::make_unique<LatestRead<DriveLabel>>());
+    for (std::size_t row = 0; row < roots_.size(); ++row) reads_[row]->Begin();
+    handedOut_ = false;
+}
+
+std::vector<DriveLabelRead> DriveLabels::TakeReads() {
+    std::vector<DriveLabelRead> reads;
+    if (handedOut_) return reads;
+    handedOut_ = true;
+    for (std::size_t row = 0; row < roots_.size(); ++row) {
+        if (reads_[row]->Waiting()) reads.push_back(DriveLabelRead(reader_, roots_[row], row, reads_[row]->Current()));
+    }
+    return reads;
+}
+
+bool DriveLabels::Reading() const {
+    for (const auto& read : reads_) {
+        if (read->Waiting()) return true;
+    }
+    return false;
+}
+
+bool DriveLabels::TakeAnswer(std::size_t row, std::uint64_t number) {
+    if (row >= roots_.size()) return false;
+    std::optional<DriveLabel> answer = reads_[row]->Take(number);
+    if (!answer || !*answer || (*answer)->empty()) return false;
+    labels_[row] = std::move(*answer);
+    return true;
+}
+
+void DriveLabels::Close() {
+    for (const auto& read : reads_) read->Drop();
+}
+
+std::string DriveLabels::TextAt(std::size_t row) const {
+    if (row >= roots_.size()) return {};
+    return LabelledText(shortTexts_[row], labels_[row]);
+}
+
+}  // namespace velmoric::facts
