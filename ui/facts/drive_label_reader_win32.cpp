@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "core/utf16.h"
+#include "ui/facts/quiet_drive_errors_win32.h"
 
 namespace velmoric::facts {
 
@@ -17,13 +18,13 @@ public:
         const std::wstring wide = Utf8ToWide(root);
         const UINT type = GetDriveTypeW(wide.c_str());
         if (type != DRIVE_FIXED && type != DRIVE_RAMDISK) return std::nullopt;
-        // A drive without medium fails quietly: Windows asks for no disc.
-        DWORD previous = 0;
-        SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &previous);
         wchar_t label[MAX_PATH + 1] = {};
-        const bool read =
-            GetVolumeInformationW(wide.c_str(), label, MAX_PATH + 1, nullptr, nullptr, nullptr, nullptr, 0) != 0;
-        SetThreadErrorMode(previous, nullptr);
+        bool read = false;
+        {
+            // A drive without medium fails quietly: Windows asks for no disc.
+            const QuietDriveErrors quiet;
+            read = GetVolumeInformationW(wide.c_str(), label, MAX_PATH + 1, nullptr, nullptr, nullptr, nullptr, 0) != 0;
+        }
         if (!read || label[0] == L'\0') return std::nullopt;
         return WideToUtf8(label);
     }

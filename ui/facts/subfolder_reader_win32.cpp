@@ -12,23 +12,11 @@
 #include "core/path.h"
 #include "core/path_win32.h"
 #include "core/utf16.h"
+#include "ui/facts/quiet_drive_errors_win32.h"
 
 namespace velmoric::facts {
 
 namespace {
-
-// Keeps Windows from asking for a disc (the "no disk" box) while it lives: a
-// drive without medium then simply fails.
-class QuietDriveErrors {
-public:
-    QuietDriveErrors() { SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &previous_); }
-    ~QuietDriveErrors() { SetThreadErrorMode(previous_, nullptr); }
-    QuietDriveErrors(const QuietDriveErrors&) = delete;
-    QuietDriveErrors& operator=(const QuietDriveErrors&) = delete;
-
-private:
-    DWORD previous_ = 0;
-};
 
 bool IsDot(const wchar_t* name) {
     return name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0'));

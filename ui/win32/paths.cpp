@@ -8,14 +8,6 @@
 
 namespace velmoric::win32 {
 
-QuietDriveErrors::QuietDriveErrors() {
-    DWORD previous = 0;
-    SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &previous);
-    previous_ = previous;
-}
-
-QuietDriveErrors::~QuietDriveErrors() { SetThreadErrorMode(previous_, nullptr); }
-
 std::wstring FullFolderPath(std::wstring_view path) { return Utf8ToWide(facts::FullFolderPath(WideToUtf8(path))); }
 
 std::size_t RootLength(std::wstring_view path) {

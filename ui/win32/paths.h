@@ -8,22 +8,6 @@
 
 namespace velmoric::win32 {
 
-// Keeps Windows from asking for a disc (the "no disk" box) while it lives;
-// a drive without medium then simply fails. The lists read drives through
-// it wherever the window runs: velmoric.exe quiets the whole process at its
-// start as well (ui/win32/main.cpp), but the tests, the screenshot tool and
-// any other host of the window do not.
-class QuietDriveErrors {
-public:
-    QuietDriveErrors();
-    ~QuietDriveErrors();
-    QuietDriveErrors(const QuietDriveErrors&) = delete;
-    QuietDriveErrors& operator=(const QuietDriveErrors&) = delete;
-
-private:
-    unsigned long previous_ = 0;
-};
-
 // The absolute form of path (relative ones from the working folder) with
 // no backslash at the end but at a root, as the folder list takes it
 // (facts::FullFolderPath). Empty for an empty path.
