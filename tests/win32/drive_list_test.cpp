@@ -32,16 +32,6 @@ protected:
                      reinterpret_cast<LPARAM>(drive1.Handle()));
         Pump(window.Handle());
     }
-    // Lets window answer until done() holds; false after half a minute.
-    template <typename Done>
-    static bool PumpUntil(HWND window, Done done) {
-        for (int waited = 0; !done(); waited += 5) {
-            if (waited >= 30000) return false;
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-            Pump(window);
-        }
-        return true;
-    }
     static std::vector<std::wstring> Rows(const DriveList& drive1) {
         std::vector<std::wstring> rows;
         for (int i = 0; i < static_cast<int>(drive1.Roots().size()); ++i) rows.push_back(drive1.TextAt(i));

@@ -41,16 +41,6 @@ protected:
         SendMessageW(list.Handle(), LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
         return MAKELPARAM(item.left + 40, (item.top + item.bottom) / 2);
     }
-    // Lets window answer until done() holds; false after half a minute.
-    template <typename Done>
-    static bool PumpUntil(HWND window, Done done) {
-        for (int waited = 0; !done(); waited += 5) {
-            if (waited >= 30000) return false;
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-            Pump(window);
-        }
-        return true;
-    }
     static void Click(HWND window, const FolderList& list, int row) {
         PostMessageW(list.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, PointOf(list, row));
         PostMessageW(list.Handle(), WM_LBUTTONUP, 0, PointOf(list, row));

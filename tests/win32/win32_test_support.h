@@ -45,6 +45,17 @@ inline void Pump(HWND window) {
     }
 }
 
+// Lets window answer until done() holds; false after half a minute.
+template <typename Done>
+bool PumpUntil(HWND window, Done done) {
+    for (int waited = 0; !done(); waited += 5) {
+        if (waited >= 30000) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+        Pump(window);
+    }
+    return true;
+}
+
 // Takes WM_QUIT off the queue; whether there was one.
 inline bool TakeQuit() {
     MSG msg;
