@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
-#include <random>
 #include <thread>
 
 #ifdef _WIN32
@@ -22,6 +21,7 @@
 #endif
 
 #include "core/convert.h"
+#include "tests/core/test_support.h"
 #include "tests/facts/held_reader.h"
 #include "core/path.h"
 
@@ -34,21 +34,7 @@ using testing::HeldReader;
 // the list's full form.
 class TempFolder {
 public:
-    TempFolder() {
-        std::random_device random;
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            path_ = std::filesystem::temp_directory_path() /
-                    ("velmoric-folders-" + std::to_string(random()) + std::to_string(random()));
-            if (std::filesystem::create_directory(path_)) break;
-        }
-        full_ = FullFolderPath(Utf8FromPath(path_));
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
+    TempFolder() : full_(FullFolderPath(Utf8FromPath(dir_.path()))) {}
 
     // The full path of below ('/' steps), as the list names it.
     std::string operator/(std::string_view below) const {
@@ -68,22 +54,8 @@ public:
     }
 
 private:
-    std::filesystem::path path_;
-    std::string full_;
-};
-
-// Makes folder the working folder for as long as it lives.
-class WorkingFolder {
-public:
-    explicit WorkingFolder(const std::string& folder) : previous_(std::filesystem::current_path()) {
-        std::filesystem::current_path(PathFromUtf8(folder));
-    }
-    ~WorkingFolder() { std::filesystem::current_path(previous_); }
-    WorkingFolder(const WorkingFolder&) = delete;
-    WorkingFolder& operator=(const WorkingFolder&) = delete;
-
-private:
-    std::filesystem::path previous_;
+    const fixtures::TempDir dir_;
+    const std::string full_;
 };
 
 // The window's side of the reads: each read runs on a thread of its own and
@@ -192,7 +164,7 @@ private:
 TEST_F(FolderModelTest, APathLeadsToAFolderTheCurrentOneOrNothing) {
     work.Make({"sub/inner", "other"});
     work.Write("notes.txt", "not a folder");
-    const WorkingFolder working(work.Path());
+    const fixtures::WorkingFolder working(PathFromUtf8(work.Path()));
     FolderModel model;
     ASSERT_TRUE(OpenAndRead(model, work.Path()));
     const std::string root = FolderChain(work.Path()).front();
@@ -419,7 +391,7 @@ TEST_F(FolderModelTest, AReadOfAListThatClosedPostsNothing) {
 TEST_F(FolderModelTest, ConvertDuringAReadWritesIntoTheChosenFolder) {
     work.Make({"jobs/c", "jobs/a", "jobs/b"});
     work.Write("PreData.txt", "0\r\nSECTION\r\n2\r\nENTITIES\r\n");
-    const WorkingFolder working(work.Path());
+    const fixtures::WorkingFolder working(PathFromUtf8(work.Path()));
     held = std::make_shared<HeldReader>();
     FolderModel model(held);
     held->HoldAll();
