@@ -417,6 +417,19 @@ TEST_F(FolderListTest, AnotherFolderChosenDuringAReadAddsNoRowOfThatRead) {
     EXPECT_EQ(dir1.Path(), work / L"new");
 }
 
+// The folders' pictures are the system's whatever the working folder holds:
+// a file there named as the shell's library is not where they come from.
+TEST_F(FolderListTest, TakesTheFolderGlyphsFromTheSystemNotFromTheWorkingFolder) {
+    // A program without the shell's folder icons, under the shell's name.
+    wchar_t self[MAX_PATH] = {};
+    ASSERT_GT(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
+    ASSERT_TRUE(CopyFileW(self, (work.Path() + L"\\shell32.dll").c_str(), FALSE));
+    for (const bool open : {true, false}) {
+        SCOPED_TRACE(open ? "open" : "closed");
+        EXPECT_TRUE(FolderGlyph(open, 16));
+    }
+}
+
 TEST_F(FolderListTest, AWindowStartedMinimizedFillsItsListAllTheSame) {
     work.Make({L"sub"});
     const auto window = std::make_unique<Velmoric>(TestDrives);

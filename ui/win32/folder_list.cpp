@@ -38,7 +38,20 @@ bool StockIconPlace(SHSTOCKICONID id, std::wstring& file, int& index) {
     return true;
 }
 
-// The shell's folder glyph at size x size pixels, or none.
+// shell32.dll in the system's folder, named in full: by its bare name it
+// would be looked for in the working folder first, so that a file of that
+// name there would give the list its pictures (and, under Wine, a working
+// folder of many entries would be searched through for it, letter case
+// aside, before the window first shows).
+std::wstring SystemShell32() {
+    wchar_t folder[MAX_PATH] = {};
+    const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return {};
+    return std::wstring(folder, length) + L"\\shell32.dll";
+}
+
+}  // namespace
+
 ScopedIcon FolderGlyph(bool open, int size) {
     std::wstring file;
     int index = 0;
@@ -49,14 +62,16 @@ ScopedIcon FolderGlyph(bool open, int size) {
     // are then taken.
     if (!StockIconPlace(open ? SIID_FOLDEROPEN : SIID_FOLDER, file, index) ||
         (StockIconPlace(SIID_DOCNOASSOC, other, otherIndex) && other == file && otherIndex == index)) {
-        file = L"shell32.dll";
+        file = SystemShell32();
         index = open ? -5 : -4;
     }
     HICON icon = nullptr;
     UINT iconId = 0;
-    if (PrivateExtractIconsW(file.c_str(), index, size, size, &icon, &iconId, 1, 0) != 1) return {};
+    if (file.empty() || PrivateExtractIconsW(file.c_str(), index, size, size, &icon, &iconId, 1, 0) != 1) return {};
     return ScopedIcon(icon);
 }
+
+namespace {
 
 // A plain folder in the colours of the system, where the shell has none.
 void DrawPlainGlyph(HDC dc, int x, int y, int size, bool open) {

@@ -30,6 +30,10 @@
 
 namespace velmoric::win32 {
 
+// The shell's folder glyph, open or closed, at size x size pixels; none
+// where the system has none (the list then draws a plain one).
+ScopedIcon FolderGlyph(bool open, int size);
+
 class FolderList {
 public:
     // Reads subfolders through reader; the file system's when it is empty.
