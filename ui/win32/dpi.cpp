@@ -37,13 +37,13 @@ const DpiFunctions& Functions() {
     return functions;
 }
 
+}  // namespace
+
 UINT SystemDpi() {
     const ScopedDc screen(nullptr);
     const int dpi = screen.Get() ? GetDeviceCaps(screen.Get(), LOGPIXELSY) : 0;
     return dpi > 0 ? static_cast<UINT>(dpi) : facts::kStandardDpi;
 }
-
-}  // namespace
 
 UINT DpiOf(HWND window) {
     if (Functions().getDpiForWindow) {

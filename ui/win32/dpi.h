@@ -9,6 +9,9 @@
 
 namespace velmoric::win32 {
 
+// The system's DPI: that of the main monitor when the user logged on.
+UINT SystemDpi();
+
 // The DPI of the monitor that shows window.
 UINT DpiOf(HWND window);
 

@@ -87,19 +87,25 @@ Velmoric::Velmoric(DriveSource driveRoots, HINSTANCE instance, std::shared_ptr<c
     RegisterWindowClass(instance_, WindowProc);
     TraceStartStep("window class");
     const std::wstring caption = Utf8ToWide(facts::kWindowCaption);
-    // Made at the default place and then sized: the client area depends on
-    // the DPI of the monitor the window lands on.
+    // Made at the default place, at the size of the system's DPI; the
+    // client area depends on the DPI of the monitor the window lands on, so
+    // it is sized again should that be another.
+    const UINT expected = SystemDpi();
+    SIZE size = WindowSizeAt(expected);
     CreateWindowExW(kWindowExStyle, ClassName().c_str(), caption.c_str(), kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                    CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance_, this);
+                    size.cx, size.cy, nullptr, nullptr, instance_, this);
     if (!window_) return;
     TraceStartStep("main window");
     dpi_ = DpiOf(window_);
+    font_ = CaptionFontFor(dpi_);
+    TraceStartStep("caption font");
     CreateControls(driveRoots);
-    Layout(dpi_);
-    const int d = static_cast<int>(dpi_);
-    const SIZE size = WindowSizeFor(facts::ToPixels(facts::kClientArea.width, d),
-                                    facts::ToPixels(facts::kClientArea.height, d), kWindowStyle, kWindowExStyle, dpi_);
-    SetWindowPos(window_, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetIcons(dpi_);
+    TraceStartStep("icons");
+    if (dpi_ != expected) {
+        size = WindowSizeAt(dpi_);
+        SetWindowPos(window_, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     TraceStartStep("window size");
 
     // The working folder; its drive's root should it not be readable.
@@ -126,13 +132,18 @@ HWND Velmoric::Control(std::string_view name) const { return controls_[facts::In
 
 // Made in the table's creation order, which the dialog manager follows
 // from one Tab stop to the next and accessibility follows from a label to
-// its box.
+// its box; each at its place, in the captions' font.
 void Velmoric::CreateControls(const DriveSource& driveRoots) {
     for (const std::string_view name : facts::kCreationOrder) {
         const facts::Control& control = facts::ControlNamed(name);
         const int id = ControlId(control.name);
         const auto menu = reinterpret_cast<HMENU>(static_cast<INT_PTR>(id));
         const std::wstring caption = Utf8ToWide(control.caption);
+        const RECT place = PixelsOf(control.place, dpi_);
+        const int left = place.left;
+        const int top = place.top;
+        const int width = place.right - place.left;
+        const int height = place.bottom - place.top;
         HWND handle = nullptr;
         switch (control.kind) {
             case facts::Kind::DriveList:
@@ -145,60 +156,71 @@ void Velmoric::CreateControls(const DriveSource& driveRoots) {
                 break;
             case facts::Kind::Label:
                 handle = CreateWindowExW(0, L"STATIC", caption.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
-                                         0, 0, 0, 0, window_, menu, instance_, nullptr);
+                                         left, top, width, height, window_, menu, instance_, nullptr);
                 break;
             case facts::Kind::TextBox:
                 handle = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
-                                         WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, 0, 0, 0, 0,
-                                         window_, menu, instance_, nullptr);
+                                         WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL, left, top,
+                                         width, height, window_, menu, instance_, nullptr);
                 // No limit of its own to what is typed.
                 SendMessageW(handle, EM_SETLIMITTEXT, 0, 0);
                 break;
             case facts::Kind::PushButton:
                 // Never BS_DEFPUSHBUTTON: Enter presses no button.
                 handle = CreateWindowExW(0, L"BUTTON", caption.c_str(),
-                                         WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0, window_, menu,
-                                         instance_, nullptr);
+                                         WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, left, top, width, height,
+                                         window_, menu, instance_, nullptr);
                 SetWindowSubclass(handle, PlainButtonProc, 1, 0);
                 break;
         }
         controls_[facts::IndexOf(control.name)] = handle;
+        // The two lists are made at no size: their places follow from the
+        // font.
+        Fit(control, control.kind == facts::Kind::FolderList);
         TraceStartStep(control.name.data());
     }
 }
 
-// Places, font and icons for dpi.
-void Velmoric::Layout(UINT dpi) {
-    dpi_ = dpi;
+ScopedGdiObject<HFONT> Velmoric::CaptionFontFor(UINT dpi) const {
     std::vector<Caption> captions;
     for (const facts::Control& control : facts::kControls) {
         if (control.kind == facts::Kind::Label || control.kind == facts::Kind::PushButton) {
             captions.push_back({Utf8ToWide(control.caption), CaptionRoom(control, dpi)});
         }
     }
-    // The old font lives on until every control has the new one.
-    const ScopedGdiObject<HFONT> old = std::exchange(font_, MakeCaptionFont(dpi, captions));
-    TraceStartStep("caption font");
+    return MakeCaptionFont(dpi, captions);
+}
 
-    for (const facts::Control& control : facts::kControls) {
-        const HWND handle = Control(control.name);
-        const RECT place = PixelsOf(control.place, dpi);
-        if (control.kind == facts::Kind::FolderList) {
-            dir1_.SetFont(font_.Get(), dpi);
-        } else {
-            SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
-        }
-        if (control.kind == facts::Kind::DriveList) {
-            drive1_.Place(place, kDriveRows);
-        } else {
-            SetWindowPos(handle, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
-                         SWP_NOZORDER | SWP_NOACTIVATE);
-        }
+SIZE Velmoric::WindowSizeAt(UINT dpi) {
+    const int d = static_cast<int>(dpi);
+    return WindowSizeFor(facts::ToPixels(facts::kClientArea.width, d), facts::ToPixels(facts::kClientArea.height, d),
+                         kWindowStyle, kWindowExStyle, dpi);
+}
+
+void Velmoric::Fit(const facts::Control& control, bool move) {
+    const HWND handle = Control(control.name);
+    const RECT place = PixelsOf(control.place, dpi_);
+    if (control.kind == facts::Kind::FolderList) {
+        dir1_.SetFont(font_.Get(), dpi_);
+    } else {
+        SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
     }
+    if (control.kind == facts::Kind::DriveList) {
+        drive1_.Place(place, kDriveRows);
+    } else if (move) {
+        SetWindowPos(handle, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+// Font, places and icons for another dpi.
+void Velmoric::Layout(UINT dpi) {
+    dpi_ = dpi;
+    // The old font lives on until every control has the new one.
+    const ScopedGdiObject<HFONT> old = std::exchange(font_, CaptionFontFor(dpi));
+    for (const facts::Control& control : facts::kControls) Fit(control, true);
     InvalidateRect(window_, nullptr, TRUE);
-    TraceStartStep("fonts and places");
     SetIcons(dpi);
-    TraceStartStep("icons");
 }
 
 void Velmoric::SetIcons(UINT dpi) {

@@ -62,6 +62,14 @@ private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void CreateControls(const DriveSource& driveRoots);
+    // The captions' font at dpi, as large as lets every caption fit.
+    ScopedGdiObject<HFONT> CaptionFontFor(UINT dpi) const;
+    // The window's outer size at dpi.
+    static SIZE WindowSizeAt(UINT dpi);
+    // Gives control the window's font and, when move is set or it is the
+    // drive list, its place at the window's DPI.
+    void Fit(const facts::Control& control, bool move);
+    // Font, places and icons for another dpi.
     void Layout(UINT dpi);
     void SetIcons(UINT dpi);
     // Names the two lists, which no label names, for accessibility clients.
