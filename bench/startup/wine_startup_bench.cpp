@@ -213,7 +213,7 @@ int main(int argc, char* argv[]) {
     reporter.PrintRatio("start-up under Wine, empty working folder: velmoric.exe / bare Win32 window",
                         "BM_WineStartVelmoric/0", "BM_WineStartBareWindow/0", 1.2, kStartupSteadyCv);
     reporter.PrintRatio("start-up under Wine, 10 000 subfolders in it: velmoric.exe / bare Win32 window",
-                        "BM_WineStartVelmoric/10000", "BM_WineStartBareWindow/10000", 1.25, kStartupSteadyCv);
+                        "BM_WineStartVelmoric/10000", "BM_WineStartBareWindow/10000", 1.2, kStartupSteadyCv);
     TheStage().reset();
     benchmark::Shutdown();
     return 0;
