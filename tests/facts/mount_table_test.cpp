@@ -1,14 +1,21 @@
 // The Linux drive list's roots from the mount table: the lines the kernel
 // writes (escapes, optional fields, bind mounts, mounts on the same point),
 // the pseudo file systems left out, and lines that do not read left out
-// without harm.
+// without harm; and the check, made later off the window's thread, of
+// whether a root is a place for files.
 #include "ui/facts/mount_table.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <system_error>
 #include <vector>
+
+#include <unistd.h>
+
+#include "ui/facts/drive_label_reader.h"
 
 namespace velmoric::facts {
 namespace {
@@ -148,6 +155,33 @@ TEST(MountTableTest, TheSystemsRootsHoldTheWorkingFolder) {
         if (root == "/" || working == root || working.starts_with(root + '/')) holds = true;
     }
     EXPECT_TRUE(holds);
+}
+
+// A folder is a place for files; a single file mounted (as a container
+// mounts /etc/hosts), a mount point that has gone, or a kernel interface
+// that gives no size is not. No root has a label on Linux.
+TEST(MountCheckTest, AFolderOnAFileSystemWithASizeIsAPlaceForFiles) {
+    std::error_code error;
+    const std::filesystem::path folder =
+        std::filesystem::path(::testing::TempDir()) / ("velmoric-mount-check-" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder, error);
+    ASSERT_TRUE(std::filesystem::create_directories(folder / "folder"));
+    std::ofstream(folder / "hosts") << "127.0.0.1 localhost\n";
+    const struct {
+        std::string root;
+        bool placeForFiles;
+    } cases[] = {
+        {"/", true},
+        {(folder / "folder").string(), true},
+        {(folder / "hosts").string(), false},
+        {(folder / "gone").string(), false},
+        {"/proc", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.root);
+        EXPECT_EQ(SystemDriveLabels()->Read(c.root, {}), (DriveAnswer{std::nullopt, c.placeForFiles}));
+    }
+    std::filesystem::remove_all(folder, error);
 }
 
 }  // namespace
