@@ -39,6 +39,14 @@ public:
         const std::lock_guard<std::mutex> held(lock_);
         held_.push_back(root);
     }
+    // Lets the held reads of root go, and holds it no more.
+    void LetGo(const std::string& root) {
+        {
+            const std::lock_guard<std::mutex> held(lock_);
+            held_.erase(std::remove(held_.begin(), held_.end(), root), held_.end());
+        }
+        changed_.notify_all();
+    }
     // Lets every held read go, and holds no more.
     void LetGo() {
         {
