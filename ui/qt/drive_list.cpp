@@ -35,6 +35,12 @@ bool Holds(const QString& root, const QString& path) {
 // it keeps when rows before it leave the list.
 constexpr int kCheckRowRole = Qt::UserRole + 1;
 
+// How long after its first drawing the list starts the checks: long enough
+// that their threads take no processor from the X server while it puts the
+// window's first frame on the screen, too short for a user to have opened
+// the list.
+constexpr int kChecksAfterPaintMs = 100;
+
 // What assistive technology reads of the drive list. On Linux Qt's own combo
 // box gives its selected item as its name and leaves its label to a QLabel
 // beside it; the drive list has no label, so here its name is its
@@ -219,8 +225,7 @@ void DriveList::paintEvent(QPaintEvent* event) {
     QComboBox::paintEvent(event);
     if (checksQueued_) return;
     checksQueued_ = true;
-    // Once the first picture is out.
-    QTimer::singleShot(0, this, &DriveList::LaunchChecks);
+    QTimer::singleShot(kChecksAfterPaintMs, this, &DriveList::LaunchChecks);
 }
 
 void DriveList::LaunchChecks() {
