@@ -1,11 +1,13 @@
 // The drive list's labels: each row shows its short text at once and its
-// label once a reading thread brings it; a slow disk holds back neither the
-// other rows nor the list, and an answer the list no longer waits for is
+// label once a reading thread brings it, or is told to go once a reading
+// thread finds its root no place for files; a slow disk holds back neither
+// the other rows nor the list, and an answer the list no longer waits for is
 // dropped.
 #include "ui/facts/drive_labels.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -47,12 +49,14 @@ protected:
             });
         }
     }
-    // Hands what has been posted to the list; the rows whose text changed.
-    static std::vector<std::size_t> Deliver(DriveLabels& labels,
-                                            const std::vector<std::pair<std::size_t, std::uint64_t>>& posted) {
-        std::vector<std::size_t> changed;
+    using Changes = std::vector<std::pair<std::size_t, RowChange>>;
+    // Hands what has been posted to the list; the rows that changed, with
+    // how, in the order posted.
+    static Changes Deliver(DriveLabels& labels, const std::vector<std::pair<std::size_t, std::uint64_t>>& posted) {
+        Changes changed;
         for (const auto& [row, number] : posted) {
-            if (labels.TakeAnswer(row, number)) changed.push_back(row);
+            const RowChange change = labels.TakeAnswer(row, number);
+            if (change != RowChange::None) changed.emplace_back(row, change);
         }
         return changed;
     }
@@ -90,7 +94,7 @@ TEST_F(DriveLabelsTest, ShortTextsAtOnceAndEachLabelOnItsRowWhileASlowDiskHoldsO
     ASSERT_TRUE(reader->WaitUntilEnded(3));
     // The sleeping D: holds back no other row; an empty label and none
     // leave their rows alone.
-    EXPECT_EQ(Deliver(labels, box->TakeAll()), std::vector<std::size_t>{0});
+    EXPECT_EQ(Deliver(labels, box->TakeAll()), (Changes{{0, RowChange::Text}}));
     EXPECT_EQ(Texts(labels), (std::vector<std::string>{"c: [Windows]", "d:", "e:", "r:"}));
     EXPECT_TRUE(labels.Reading());
 
@@ -98,7 +102,7 @@ TEST_F(DriveLabelsTest, ShortTextsAtOnceAndEachLabelOnItsRowWhileASlowDiskHoldsO
     ASSERT_TRUE(reader->WaitUntilEnded(4));
     for (std::thread& thread : threads) thread.join();
     threads.clear();
-    EXPECT_EQ(Deliver(labels, box->TakeAll()), std::vector<std::size_t>{1});
+    EXPECT_EQ(Deliver(labels, box->TakeAll()), (Changes{{1, RowChange::Text}}));
     EXPECT_EQ(Texts(labels), (std::vector<std::string>{"c: [Windows]", "d: [Data]", "e:", "r:"}));
     EXPECT_FALSE(labels.Reading());
 }
@@ -147,6 +151,30 @@ TEST_F(DriveLabelsTest, ALabelThatComesAfterTheListHasDroppedItsReadIsNeitherPos
         EXPECT_EQ(Deliver(labels, box->TakeAll()).size(), 2u);
         EXPECT_EQ(Texts(labels), (std::vector<std::string>{"c: [New]", "d: [Data]"}));
     }
+}
+
+// A root found to be no place for files is told as Gone, whether or not its
+// read brought a label, and only once. Its row keeps its number and text, and
+// the rows after it theirs.
+TEST_F(DriveLabelsTest, ARootThatIsNoPlaceForFilesIsGoneOnceItsReadIsTaken) {
+    reader->NoPlaceForFiles("/etc/hosts");
+    reader->NoPlaceForFiles("/srv/image");
+    reader->Label("/srv/image", "Image");
+    reader->Label("/media/usb", "USB");
+    DriveLabels labels(reader);
+    labels.Show({"/", "/etc/hosts", "/media/usb", "/srv/image"}, {"/", "/etc/hosts", "/media/usb", "/srv/image"});
+    RunReads(labels);
+    ASSERT_TRUE(reader->WaitUntilEnded(4));
+    for (std::thread& thread : threads) thread.join();
+    threads.clear();
+    const auto posted = box->TakeAll();
+    ASSERT_EQ(posted.size(), 4u);
+    Changes changes = Deliver(labels, posted);
+    std::sort(changes.begin(), changes.end());
+    EXPECT_EQ(changes, (Changes{{1, RowChange::Gone}, {2, RowChange::Text}, {3, RowChange::Gone}}));
+    EXPECT_TRUE(Deliver(labels, posted).empty()) << "an answer is taken once";
+    EXPECT_EQ(Texts(labels), (std::vector<std::string>{"/", "/etc/hosts", "/media/usb [USB]", "/srv/image"}));
+    EXPECT_FALSE(labels.Reading());
 }
 
 TEST(LabelledTextTest, TheLabelInBracketsAfterTheShortText) {

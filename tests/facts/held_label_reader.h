@@ -1,9 +1,10 @@
-// Drives whose labels come slowly, for the drive list's tests on every system
-// and in the Windows window: each root has the label the test gives it (none
-// by default), but a read of a held root waits until the test lets it go, as
-// a disk that has spun down to sleep takes seconds to answer, and then gives
-// its label even if the list told it to stop meanwhile: a stale answer must
-// be dropped by the list, not by the reader.
+// Drives that answer slowly, for the drive list's tests on every system and
+// in both windows: each root has the label the test gives it (none by
+// default) and is a place for files unless the test says otherwise, but a
+// read of a held root waits until the test lets it go, as a disk that has
+// spun down to sleep or a share whose server has gone takes seconds to
+// answer, and then answers even if the list told it to stop meanwhile: a
+// stale answer must be dropped by the list, not by the reader.
 #pragma once
 
 #include <algorithm>
@@ -28,10 +29,23 @@ public:
         const std::lock_guard<std::mutex> held(lock_);
         labels_[root] = label;
     }
+    // root is no place for files from now on (a single file mounted).
+    void NoPlaceForFiles(const std::string& root) {
+        const std::lock_guard<std::mutex> held(lock_);
+        noFiles_.push_back(root);
+    }
     // Holds the reads of root from now on.
     void Hold(const std::string& root) {
         const std::lock_guard<std::mutex> held(lock_);
         held_.push_back(root);
+    }
+    // Lets the held reads of root go, and holds it no more.
+    void LetGo(const std::string& root) {
+        {
+            const std::lock_guard<std::mutex> held(lock_);
+            held_.erase(std::remove(held_.begin(), held_.end(), root), held_.end());
+        }
+        changed_.notify_all();
     }
     // Lets every held read go, and holds no more.
     void LetGo() {
@@ -52,7 +66,7 @@ public:
         return ended_;
     }
 
-    std::optional<std::string> Read(const std::string& root, std::stop_token) const override {
+    DriveAnswer Read(const std::string& root, std::stop_token) const override {
         std::unique_lock<std::mutex> held(lock_);
         if (IsHeld(root)) {
             ++waiting_;
@@ -64,9 +78,10 @@ public:
         }
         ++ended_;
         changed_.notify_all();
-        const auto label = labels_.find(root);
-        if (label == labels_.end()) return std::nullopt;
-        return label->second;
+        DriveAnswer answer;
+        if (const auto label = labels_.find(root); label != labels_.end()) answer.label = label->second;
+        answer.placeForFiles = std::find(noFiles_.begin(), noFiles_.end(), root) == noFiles_.end();
+        return answer;
     }
 
     // Waits (at most 30 seconds) until count held reads wait.
@@ -87,6 +102,7 @@ private:
     mutable std::condition_variable changed_;
     std::map<std::string, std::string> labels_;
     std::vector<std::string> held_;
+    std::vector<std::string> noFiles_;
     mutable std::size_t waiting_ = 0;
     mutable std::size_t ended_ = 0;
 };

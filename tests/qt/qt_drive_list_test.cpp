@@ -1,22 +1,51 @@
-// The drive list: which roots it offers and selects, and how the window's
-// folder list follows it.
+// The drive list: which roots it offers and selects, how the window's
+// folder list follows it, and its roots' checks, which a share that no
+// longer answers holds back (tests/facts/held_label_reader.h stands in for
+// the system's check): the window shows, converts and takes another root
+// meanwhile, and a root found to be no place for files leaves the list
+// without moving the selection.
+#include <QAccessible>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QListView>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
+#include "tests/facts/held_label_reader.h"
 #include "ui/qt/drive_list.h"
 #include "ui/qt/folder_list.h"
 #include "tests/qt/qt_test_support.h"
 #include "ui/qt/velmoric_window.h"
 
+using velmoric::facts::testing::HeldLabelReader;
 using velmoric::qt::DriveList;
 using velmoric::qt::FolderList;
 using velmoric::qt::Velmoric;
 using namespace velmoric::qt::testing;
+
+namespace {
+
+// The rows of the popup list as assistive technology reads them, and the
+// one it reads as selected.
+QStringList AccessibleRows(DriveList& drives, QStringList* selected) {
+    QAccessibleInterface* popup = QAccessible::queryAccessibleInterface(&drives)->child(0);
+    QStringList rows;
+    for (int i = 0; i < popup->childCount(); ++i) {
+        QAccessibleInterface* row = popup->child(i);
+        rows << row->text(QAccessible::Name);
+        if (row->state().selected) *selected << row->text(QAccessible::Name);
+    }
+    return rows;
+}
+
+}  // namespace
 
 class DriveListTest : public QObject {
     Q_OBJECT
@@ -31,7 +60,8 @@ private slots:
     void changeFiresOnlyWhenSelectionMoves();
     void windowFolderListFollowsTheDrive();
     void unreadableDriveLeavesFolderListWhereItWas();
-    void systemRootsHoldFiles();
+    void windowShowsAndConvertsWhileARootsCheckTakesSeconds();
+    void systemRootsComeFromTheMountTableAndHoldFilesOnceChecked();
 
 private:
     // Fake roots r10, r9 and R2 below the temporary folder, offered in that
@@ -124,22 +154,135 @@ void DriveListTest::unreadableDriveLeavesFolderListWhereItWas() {
     QCOMPARE(drives->Drive(), Native(Root("r9")));
 }
 
-void DriveListTest::systemRootsHoldFiles() {
+// The checks start once the window has been drawn; while two are held, one
+// for seconds, the window shows, converts into the working folder and takes
+// another root. Then the root found to be no place for files (a file, as a
+// container mounts /etc/hosts) leaves the list, rows, popup list and what a
+// screen reader reads alike, with no change of drive and the selection on
+// the root chosen; the root not yet answered stays, as does the selected
+// one whatever its answer; and closing the window waits for no check.
+void DriveListTest::windowShowsAndConvertsWhileARootsCheckTakesSeconds() {
+    QVERIFY(QFile::copy(QStringLiteral(VELMORIC_SAMPLE_TEMPLATE), Root("r9/jobs/PreData.txt")));
+    QFile hosts(Root("hosts"));
+    QVERIFY(hosts.open(QIODevice::WriteOnly));
+    hosts.close();
+    QVERIFY(MakeFolders(folder_->path(), {QStringLiteral("dead")}));
+    const QStringList roots = {Root("r10"), Root("r9"), Root("R2"), Root("hosts"), Root("dead")};
+    const auto reader = std::make_shared<HeldLabelReader>();
+    reader->NoPlaceForFiles(Root("hosts").toStdString());
+    reader->Hold(Root("hosts").toStdString());
+    reader->Hold(Root("dead").toStdString());
+    MessageRecorder messages;
+
+    auto window = std::make_unique<Velmoric>([roots] { return roots; }, nullptr, reader);
+    auto* drives = window->findChild<DriveList*>(QStringLiteral("Drive1"));
+    auto* folders = window->findChild<FolderList*>(QStringLiteral("Dir1"));
+    QVERIFY(drives && folders);
+    // Nothing is checked before the window is first drawn.
+    QTest::qWait(100);
+    QCOMPARE(reader->Ended() + reader->Waiting(), std::size_t{0});
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QTRY_COMPARE(reader->Waiting(), std::size_t{2});
+    QTRY_COMPARE(reader->Ended(), std::size_t{3});
+    QElapsedTimer held;
+    held.start();
+    QSignalSpy changes(drives, &DriveList::Change);
+    const QStringList all = {Native(Root("dead")), Native(Root("hosts")), Native(Root("R2")), Native(Root("r9")),
+                             Native(Root("r10"))};
+    QCOMPARE(ShownEntries(*drives->view()), all);
+    QCOMPARE(drives->Drive(), Native(Root("r9")));
+    QVERIFY(drives->Checking());
+
+    // Converts into the working folder.
+    const std::pair<const char*, const char*> typed[] = {
+        {"Text1", "100"}, {"Text4", "300"}, {"Text2", "150"}, {"Text5", "1000"}, {"Text3", "flight"}};
+    for (const auto& [name, text] : typed) {
+        QTest::keyClicks(window->findChild<QLineEdit*>(QLatin1String(name)), QLatin1String(text));
+    }
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+    QCOMPARE(messages.texts, QStringList{QStringLiteral("変換しました")});
+    QVERIFY(QFile::exists(Root("r9/jobs/flight.dxf")));
+
+    // Takes another root, the one after the file in the list.
+    drives->setCurrentIndex(drives->findText(Native(Root("R2"))));
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(folders->Path(), Native(Root("R2")));
+    drives->showPopup();
+    QTRY_VERIFY(drives->view()->isVisible());
+    // Seconds, as a share that does not answer takes them.
+    while (held.elapsed() < 2000) QTest::qWait(50);
+    QCOMPARE(reader->Waiting(), std::size_t{2});
+    QCOMPARE(ShownEntries(*drives->view()), all);
+
+    reader->LetGo(Root("hosts").toStdString());
+    const QStringList left = {Native(Root("dead")), Native(Root("R2")), Native(Root("r9")), Native(Root("r10"))};
+    QTRY_COMPARE(ShownEntries(*drives->view()), left);
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(drives->Drive(), Native(Root("R2")));
+    QCOMPARE(drives->currentText(), Native(Root("R2")));
+    QCOMPARE(folders->Path(), Native(Root("R2")));
+    const QModelIndexList inPopup = drives->view()->selectionModel()->selectedIndexes();
+    QCOMPARE(inPopup.size(), 1);
+    QCOMPARE(inPopup.front().data().toString(), Native(Root("R2")));
+    QStringList selected;
+    QCOMPARE(AccessibleRows(*drives, &selected), left);
+    QCOMPARE(selected, QStringList{Native(Root("R2"))});
+    QCOMPARE(QAccessible::queryAccessibleInterface(drives)->text(QAccessible::Value), Native(Root("R2")));
+    drives->hidePopup();
+
+    // The root not yet answered stays, and can be chosen; found then to be
+    // no place for files, it stays while the folder list is on it.
+    QVERIFY(drives->Checking());
+    reader->NoPlaceForFiles(Root("dead").toStdString());
+    drives->setCurrentIndex(drives->findText(Native(Root("dead"))));
+    QCOMPARE(folders->Path(), Native(Root("dead")));
+    reader->LetGo();
+    QTRY_VERIFY(!drives->Checking());
+    QCOMPARE(ShownEntries(*drives->view()), left);
+    QCOMPARE(drives->Drive(), Native(Root("dead")));
+    QCOMPARE(changes.count(), 2);
+
+    // Closing waits for no check, and a check that ends after it is dropped.
+    reader->Hold(Root("R2").toStdString());
+    auto again = std::make_unique<Velmoric>([roots] { return roots; }, nullptr, reader);
+    again->show();
+    QVERIFY(QTest::qWaitForWindowExposed(again.get()));
+    QTRY_COMPARE(reader->Waiting(), std::size_t{1});
+    again.reset();
+    reader->LetGo();
+    QVERIFY(reader->WaitUntilEnded(10));
+    QTest::qWait(50);
+}
+
+// The system's roots come from its mount table, without a pseudo file
+// system; once each root has been checked, those left are folders (no
+// single file mounted, no file system without a size), one of which holds
+// the working folder and is selected.
+void DriveListTest::systemRootsComeFromTheMountTableAndHoldFilesOnceChecked() {
     const QStringList roots = DriveList::SystemRoots();
     QVERIFY(!roots.isEmpty());
     for (const QString& root : roots) {
-        QVERIFY2(QFileInfo(root).isDir(), qPrintable(root));
-#ifndef Q_OS_WIN
-        for (const char* pseudo : {"/proc", "/sys"}) {
+        QVERIFY2(QDir::isAbsolutePath(root), qPrintable(root));
+        for (const char* pseudo : {"/proc", "/sys", "/dev"}) {
             const QString top = QLatin1String(pseudo);
             QVERIFY2(root != top && !root.startsWith(top + u'/'), qPrintable(root));
         }
         const QStorageInfo volume(root);
         QVERIFY2(!(volume.fileSystemType() == "tmpfs" && root.startsWith(QStringLiteral("/run"))), qPrintable(root));
-#endif
     }
-    // One of them holds the working folder.
-    const DriveList drives;
+
+    DriveList drives;
+    drives.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&drives));
+    QTRY_VERIFY_WITH_TIMEOUT(!drives.Checking(), 10000);
+    QVERIFY(drives.count() > 0);
+    for (int i = 0; i < drives.count(); ++i) {
+        const QString root = drives.itemData(i).toString();
+        QVERIFY2(roots.contains(root), qPrintable(root));
+        QVERIFY2(QFileInfo(root).isDir(), qPrintable(root));
+        QVERIFY2(root == QDir::rootPath() || QStorageInfo(root).bytesTotal() > 0, qPrintable(root));
+    }
     QVERIFY(Native(QDir::currentPath()).startsWith(drives.Drive()));
 }
 

@@ -13,11 +13,11 @@ namespace {
 
 class VolumeLabels final : public DriveLabelReader {
 public:
-    std::optional<std::string> Read(const std::string& root, std::stop_token stop) const override {
-        if (stop.stop_requested()) return std::nullopt;
+    DriveAnswer Read(const std::string& root, std::stop_token stop) const override {
+        if (stop.stop_requested()) return {};
         const std::wstring wide = Utf8ToWide(root);
         const UINT type = GetDriveTypeW(wide.c_str());
-        if (type != DRIVE_FIXED && type != DRIVE_RAMDISK) return std::nullopt;
+        if (type != DRIVE_FIXED && type != DRIVE_RAMDISK) return {};
         wchar_t label[MAX_PATH + 1] = {};
         bool read = false;
         {
@@ -25,8 +25,8 @@ public:
             const QuietDriveErrors quiet;
             read = GetVolumeInformationW(wide.c_str(), label, MAX_PATH + 1, nullptr, nullptr, nullptr, nullptr, 0) != 0;
         }
-        if (!read || label[0] == L'\0') return std::nullopt;
-        return WideToUtf8(label);
+        if (!read || label[0] == L'\0') return {};
+        return DriveAnswer{WideToUtf8(label)};
     }
 };
 

@@ -15,12 +15,12 @@ std::string LabelledText(std::string_view shortText, const DriveLabel& label) {
 }
 
 DriveLabelRead::DriveLabelRead(std::shared_ptr<const DriveLabelReader> reader, std::string root, std::size_t row,
-                               std::shared_ptr<LatestRead<DriveLabel>::Ticket> ticket)
+                               std::shared_ptr<LatestRead<DriveAnswer>::Ticket> ticket)
     : reader_(std::move(reader)), root_(std::move(root)), row_(row), ticket_(std::move(ticket)) {}
 
 void DriveLabelRead::Run(const std::function<void(std::size_t row, std::uint64_t number)>& post) const {
-    DriveLabel label = reader_->Read(root_, ticket_->StopToken());
-    ticket_->Give(std::move(label), [&](std::uint64_t number) { post(row_, number); });
+    DriveAnswer answer = reader_->Read(root_, ticket_->StopToken());
+    ticket_->Give(std::move(answer), [&](std::uint64_t number) { post(row_, number); });
 }
 
 DriveLabels::DriveLabels(std::shared_ptr<const DriveLabelReader> reader)
@@ -34,7 +34,7 @@ void DriveLabels::Show(std::vector<std::string> roots, std::vector<std::string> 
     labels_.assign(roots_.size(), std::nullopt);
     // Each row keeps its reads from one Show to the next, so that the number
     // of a read dropped by this one is never that of a read waited for.
-    while (reads_.size() < roots_.size()) reads_.push_back(std::make_unique<LatestRead<DriveLabel>>());
+    while (reads_.size() < roots_.size()) reads_.push_back(std::make_unique<LatestRead<DriveAnswer>>());
     for (std::size_t row = 0; row < roots_.size(); ++row) reads_[row]->Begin();
     handedOut_ = false;
 }
@@ -56,12 +56,14 @@ bool DriveLabels::Reading() const {
     return false;
 }
 
-bool DriveLabels::TakeAnswer(std::size_t row, std::uint64_t number) {
-    if (row >= roots_.size()) return false;
-    std::optional<DriveLabel> answer = reads_[row]->Take(number);
-    if (!answer || !*answer || (*answer)->empty()) return false;
-    labels_[row] = std::move(*answer);
-    return true;
+RowChange DriveLabels::TakeAnswer(std::size_t row, std::uint64_t number) {
+    if (row >= roots_.size()) return RowChange::None;
+    std::optional<DriveAnswer> answer = reads_[row]->Take(number);
+    if (!answer) return RowChange::None;
+    if (!answer->placeForFiles) return RowChange::Gone;
+    if (!answer->label || answer->label->empty()) return RowChange::None;
+    labels_[row] = std::move(answer->label);
+    return RowChange::Text;
 }
 
 void DriveLabels::Close() {

@@ -1,13 +1,16 @@
 // The drive list's rows as both windows could show them, without either
-// toolkit: each root by its short text at once ("c:"), and its label beside
-// it ("c: [Windows]") once a reading thread has brought it. Nothing is read
-// from a disk while the window is made: the labels are read off the window's
-// thread (TakeReads hands the reads to the window, which runs each on a
-// thread of its choosing and brings its row and number back to its own
-// thread), one read a root, so that a sleeping disk holds back no other
-// drive's label. A label that never comes leaves its row as it was; a read
-// the list has dropped (the window closed) is dropped here, however late its
-// answer comes. Roots, texts and labels are UTF-8.
+// toolkit: each root by its short text at once ("c:", "/media/usb"), and its
+// label beside it ("c: [Windows]") once a reading thread has brought it.
+// Nothing is read from a disk while the window is made: each root is read
+// off the window's thread (TakeReads hands the reads to the window, which
+// runs each on a thread of its choosing and brings its row and number back
+// to its own thread), one read a root, so that a sleeping disk or a share
+// that no longer answers holds back no other root. A read may find that its
+// root is no place for files (on Linux, a single file mounted in a
+// container); the window then takes the row out. A root whose read never
+// answers keeps its row as it was; a read the list has dropped (the window
+// closed) is dropped here, however late its answer comes. Roots, texts and
+// labels are UTF-8.
 #pragma once
 
 #include <cstddef>
@@ -30,15 +33,25 @@ using DriveLabel = std::optional<std::string>;
 // after a space.
 std::string LabelledText(std::string_view shortText, const DriveLabel& label);
 
-// One read of a root's label, run on a thread of the window's choosing. It
-// holds nothing of the list, so it may outlive it.
+// What an answer taken on the window's thread does to its row.
+enum class RowChange {
+    // Nothing: the answer was no longer waited for, or brought no label.
+    None,
+    // The row's text has changed: its label came.
+    Text,
+    // The root is no place for files: the window takes the row out.
+    Gone,
+};
+
+// One read of a root, run on a thread of the window's choosing. It holds
+// nothing of the list, so it may outlive it.
 class DriveLabelRead {
 public:
     std::size_t Row() const { return row_; }
     const std::string& Root() const { return root_; }
-    // Reads the label; then, unless the list has dropped the read meanwhile,
-    // keeps it for the list and calls post with the row and the read's
-    // number, which the window brings to its own thread and hands to
+    // Reads the root; then, unless the list has dropped the read meanwhile,
+    // keeps the answer for the list and calls post with the row and the
+    // read's number, which the window brings to its own thread and hands to
     // DriveLabels::TakeAnswer. post runs under the read's lock and never
     // after the list has dropped the read, so it may name the window.
     void Run(const std::function<void(std::size_t row, std::uint64_t number)>& post) const;
@@ -46,12 +59,12 @@ public:
 private:
     friend class DriveLabels;
     DriveLabelRead(std::shared_ptr<const DriveLabelReader> reader, std::string root, std::size_t row,
-                   std::shared_ptr<LatestRead<DriveLabel>::Ticket> ticket);
+                   std::shared_ptr<LatestRead<DriveAnswer>::Ticket> ticket);
 
     std::shared_ptr<const DriveLabelReader> reader_;
     std::string root_;
     std::size_t row_;
-    std::shared_ptr<LatestRead<DriveLabel>::Ticket> ticket_;
+    std::shared_ptr<LatestRead<DriveAnswer>::Ticket> ticket_;
 };
 
 class DriveLabels {
@@ -63,18 +76,19 @@ public:
 
     // The rows: each root and the short text it shows until its label
     // comes (the two of the same length). Reads before are dropped, and a
-    // read of each root is waited for.
+    // read of each root is waited for. A row keeps its number while the
+    // list shows it, whichever rows the window takes out.
     void Show(std::vector<std::string> roots, std::vector<std::string> shortTexts);
 
-    // The reads of the rows' labels, once: nothing once they have been
-    // handed out.
+    // The reads of the rows, once: nothing once they have been handed out.
     std::vector<DriveLabelRead> TakeReads();
-    // Whether any row's label is still waited for.
+    // Whether any row's read is still waited for.
     bool Reading() const;
-    // On the window's thread, for the row and number a read posted: whether
-    // the row's text has changed, which it has when the read is the one
-    // waited for and brought a label. The wait for the row ends either way.
-    bool TakeAnswer(std::size_t row, std::uint64_t number);
+    // On the window's thread, for the row and number a read posted: what
+    // changes in the row. Only the read waited for changes anything: a root
+    // that is no place for files is Gone, a label brought changes the Text.
+    // The wait for the row ends either way.
+    RowChange TakeAnswer(std::size_t row, std::uint64_t number);
     // Drops every read still waited for; the window calls it as it closes.
     void Close();
 
@@ -87,7 +101,7 @@ private:
     std::vector<std::string> roots_;
     std::vector<std::string> shortTexts_;
     std::vector<DriveLabel> labels_;
-    std::vector<std::unique_ptr<LatestRead<DriveLabel>>> reads_;
+    std::vector<std::unique_ptr<LatestRead<DriveAnswer>>> reads_;
     bool handedOut_ = false;
 };
 

@@ -3,12 +3,19 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QSignalBlocker>
-#include <QStorageInfo>
+#include <QTimer>
 #include <algorithm>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
 
+#include "ui/facts/mount_table.h"
 #include "ui/qt/file_order.h"
 
 namespace velmoric::qt {
@@ -24,25 +31,15 @@ bool Holds(const QString& root, const QString& path) {
     return path.startsWith(prefix);
 }
 
-// Mounts that hold no files of the user: kernel interfaces and the run-time
-// tmpfs mounts under /run, /sys and /dev.
-bool IsPseudoFileSystem(const QStorageInfo& volume) {
-    static const QStringList pseudoTypes = {
-        QStringLiteral("autofs"),   QStringLiteral("binfmt_misc"), QStringLiteral("bpf"),
-        QStringLiteral("cgroup"),   QStringLiteral("cgroup2"),     QStringLiteral("configfs"),
-        QStringLiteral("debugfs"),  QStringLiteral("devpts"),      QStringLiteral("devtmpfs"),
-        QStringLiteral("efivarfs"), QStringLiteral("fusectl"),     QStringLiteral("hugetlbfs"),
-        QStringLiteral("mqueue"),   QStringLiteral("nsfs"),        QStringLiteral("proc"),
-        QStringLiteral("pstore"),   QStringLiteral("rpc_pipefs"),  QStringLiteral("securityfs"),
-        QStringLiteral("selinuxfs"), QStringLiteral("sysfs"),      QStringLiteral("tracefs"),
-    };
-    const QString type = QString::fromLatin1(volume.fileSystemType());
-    if (pseudoTypes.contains(type)) return true;
-    const QString root = volume.rootPath();
-    if (Holds(QStringLiteral("/proc"), root) || Holds(QStringLiteral("/sys"), root)) return true;
-    return type == QStringLiteral("tmpfs") &&
-           (Holds(QStringLiteral("/run"), root) || Holds(QStringLiteral("/dev"), root));
-}
+// The row of the checks (facts::DriveLabels) that an item stands for, which
+// it keeps when rows before it leave the list.
+constexpr int kCheckRowRole = Qt::UserRole + 1;
+
+// How long after its first drawing the list starts the checks: long enough
+// that their threads take no processor from the X server while it puts the
+// window's first frame on the screen, too short for a user to have opened
+// the list.
+constexpr int kChecksAfterPaintMs = 100;
 
 // What assistive technology reads of the drive list. On Linux Qt's own combo
 // box gives its selected item as its name and leaves its label to a QLabel
@@ -118,7 +115,9 @@ QAccessibleInterface* DriveListAccessibleOf(const QString& className, QObject* o
 
 }  // namespace
 
-DriveList::DriveList(const RootSource& source, QWidget* parent) : QComboBox(parent) {
+DriveList::DriveList(const RootSource& source, std::shared_ptr<const facts::DriveLabelReader> checks,
+                     QWidget* parent)
+    : QComboBox(parent), checks_(std::move(checks)) {
     // Qt keeps one of each factory, however often it is given, until the
     // application ends.
     QAccessible::installFactory(DriveListAccessibleOf);
@@ -127,15 +126,31 @@ DriveList::DriveList(const RootSource& source, QWidget* parent) : QComboBox(pare
     for (QString& root : roots) root = CleanRoot(root);
     std::sort(roots.begin(), roots.end(), FileOrderCollator());
     roots.removeDuplicates();
-    for (const QString& root : roots) addItem(QDir::toNativeSeparators(root), root);
+    std::vector<std::string> checked;
+    std::vector<std::string> texts;
+    for (int row = 0; row < int(roots.size()); ++row) {
+        const QString text = QDir::toNativeSeparators(roots[row]);
+        addItem(text, roots[row]);
+        setItemData(row, row, kCheckRowRole);
+        checked.push_back(QFile::encodeName(roots[row]).toStdString());
+        texts.push_back(text.toStdString());
+    }
+    checks_.Show(std::move(checked), std::move(texts));
 
+    // By the paths alone: the working folder is asked of the system, its
+    // root of no file system.
     setCurrentIndex(std::max(0, RootHolding(QDir::currentPath())));
     connect(this, &QComboBox::currentIndexChanged, this, &DriveList::FollowInPopupList);
     connect(this, &QComboBox::currentIndexChanged, this, &DriveList::AnnounceChoice);
     connect(this, &QComboBox::currentIndexChanged, this, &DriveList::Change);
 }
 
-QString DriveList::Drive() const { return currentText(); }
+DriveList::~DriveList() {
+    // No check hands anything to the list from here on.
+    checks_.Close();
+}
+
+QString DriveList::Drive() const { return QDir::toNativeSeparators(currentData().toString()); }
 
 QString DriveList::CurrentFolderOf(const QString& root) const {
     const QString clean = CleanRoot(root);
@@ -146,7 +161,9 @@ QString DriveList::CurrentFolderOf(const QString& root) const {
     return QDir::toNativeSeparators(clean);
 }
 
-void DriveList::ReturnTo(int index) {
+void DriveList::ReturnTo(const QString& root) {
+    const int index = findData(CleanRoot(root));
+    if (index < 0) return;
     {
         const QSignalBlocker quiet(this);
         setCurrentIndex(index);
@@ -204,16 +221,59 @@ int DriveList::RootHolding(const QString& path) const {
     return best;
 }
 
-QStringList DriveList::SystemRoots() {
-    QStringList roots;
-    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-        // Containers also mount single files (/etc/hosts); those are no roots.
-        if (volume.isValid() && volume.isReady() && !IsPseudoFileSystem(volume) &&
-            QFileInfo(volume.rootPath()).isDir()) {
-            roots << volume.rootPath();
+void DriveList::paintEvent(QPaintEvent* event) {
+    QComboBox::paintEvent(event);
+    if (checksQueued_) return;
+    checksQueued_ = true;
+    QTimer::singleShot(kChecksAfterPaintMs, this, &DriveList::LaunchChecks);
+}
+
+void DriveList::LaunchChecks() {
+    for (facts::DriveLabelRead& read : checks_.TakeReads()) {
+        try {
+            // A thread of its own that nothing waits for: a check that hangs
+            // on a share that no longer answers holds back neither the
+            // window nor the program's end.
+            std::thread([read = std::move(read), list = this] {
+                // post runs only while the list waits for the check, so
+                // list lives.
+                read.Run([list](std::size_t row, std::uint64_t number) {
+                    // Runs on the window's thread; Qt drops it should the
+                    // list go first.
+                    QMetaObject::invokeMethod(
+                        list, [list, row, number] { list->TakeCheck(row, number); }, Qt::QueuedConnection);
+                });
+            }).detach();
+        } catch (const std::system_error&) {
+            // No thread to be had: the root stays listed rather than the
+            // window waiting for its mount.
         }
     }
-    if (roots.isEmpty()) roots << QDir::rootPath();
+}
+
+void DriveList::TakeCheck(std::size_t row, std::uint64_t number) {
+    const facts::RowChange change = checks_.TakeAnswer(row, number);
+    if (change == facts::RowChange::None) return;
+    const int index = findData(int(row), kCheckRowRole);
+    if (index < 0) return;
+    if (change == facts::RowChange::Text) {
+        setItemText(index, QString::fromStdString(checks_.TextAt(row)));
+        return;
+    }
+    // The selected root stays: the folder list is on it.
+    if (index == currentIndex()) return;
+    {
+        // The selection stays on its root, whose index may move: no change
+        // of drive for the window, nor a new choice for a screen reader.
+        const QSignalBlocker quiet(this);
+        removeItem(index);
+    }
+    FollowInPopupList();
+}
+
+QStringList DriveList::SystemRoots() {
+    QStringList roots;
+    for (const std::string& root : facts::SystemMountRoots()) roots << QFile::decodeName(root.c_str());
     return roots;
 }
 

@@ -76,7 +76,8 @@ QSize CaptionRoom(const QWidget* control) {
 }  // namespace
 
 Velmoric::Velmoric(const std::function<QStringList()>& driveRoots,
-                   std::shared_ptr<const facts::SubfolderReader> folderReader, QWidget* parent)
+                   std::shared_ptr<const facts::SubfolderReader> folderReader,
+                   std::shared_ptr<const facts::DriveLabelReader> driveChecks, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
     setObjectName(NameOf(facts::kWindowName));
@@ -89,7 +90,7 @@ Velmoric::Velmoric(const std::function<QStringList()>& driveRoots,
     setWindowIcon(icon);
     resize(Pixels(facts::kClientArea.width), Pixels(facts::kClientArea.height));
 
-    CreateControls(driveRoots, folderReader);
+    CreateControls(driveRoots, folderReader, driveChecks);
 
     for (const facts::LabelOf& pair : facts::kLabels) {
         static_cast<QLabel*>(Control(pair.label))->setBuddy(Control(pair.box));
@@ -106,7 +107,7 @@ Velmoric::Velmoric(const std::function<QStringList()>& driveRoots,
 
     // The working folder; its root should it not be readable.
     if (!dir1_->SetPath(drive1_->CurrentFolderOf(drive1_->Drive()))) dir1_->SetPath(drive1_->Drive());
-    shownDrive_ = drive1_->currentIndex();
+    shownDrive_ = drive1_->Drive();
 
     connect(drive1_, &DriveList::Change, this, &Velmoric::ChangeDrive);
     connect(static_cast<QPushButton*>(Control("Command1")), &QPushButton::clicked, this, &Velmoric::Convert);
@@ -117,14 +118,15 @@ Velmoric::~Velmoric() = default;
 
 // Makes each control of the table, in the table's order, as its kind asks.
 void Velmoric::CreateControls(const std::function<QStringList()>& driveRoots,
-                              const std::shared_ptr<const facts::SubfolderReader>& folderReader) {
+                              const std::shared_ptr<const facts::SubfolderReader>& folderReader,
+                              const std::shared_ptr<const facts::DriveLabelReader>& driveChecks) {
     for (std::size_t i = 0; i < facts::kControls.size(); ++i) {
         const facts::Control& fact = facts::kControls[i];
         const QString caption = FromUtf8(fact.caption);
         QWidget* control = nullptr;
         switch (fact.kind) {
             case facts::Kind::DriveList:
-                control = drive1_ = new DriveList(driveRoots, this);
+                control = drive1_ = new DriveList(driveRoots, driveChecks, this);
                 control->setAccessibleName(FromUtf8(facts::kDriveListName));
                 break;
             case facts::Kind::FolderList:
@@ -195,7 +197,7 @@ void Velmoric::Exit() { QCoreApplication::quit(); }
 // folder. A root that cannot be read leaves both lists where they were.
 void Velmoric::ChangeDrive() {
     if (dir1_->SetPath(drive1_->CurrentFolderOf(drive1_->Drive()))) {
-        shownDrive_ = drive1_->currentIndex();
+        shownDrive_ = drive1_->Drive();
         return;
     }
     drive1_->ReturnTo(shownDrive_);

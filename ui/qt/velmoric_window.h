@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/convert.h"
+#include "ui/facts/drive_label_reader.h"
 #include "ui/qt/folder_list.h"
 #include "ui/facts/window_facts.h"
 
@@ -20,11 +21,13 @@ class Velmoric : public QWidget, public ConvertWindow {
     Q_OBJECT
 
 public:
-    // driveRoots gives the roots the drive list offers, and folderReader
-    // reads the folder list's subfolders; empty means the system's.
+    // driveRoots gives the roots the drive list offers, folderReader reads
+    // the folder list's subfolders, and driveChecks checks each root of the
+    // drive list once the window has been drawn; empty means the system's
+    // mount table, file system and check.
     explicit Velmoric(const std::function<QStringList()>& driveRoots = {},
                       std::shared_ptr<const facts::SubfolderReader> folderReader = {},
-                      QWidget* parent = nullptr);
+                      std::shared_ptr<const facts::DriveLabelReader> driveChecks = {}, QWidget* parent = nullptr);
     ~Velmoric() override;
 
     // The control of the window's table called name.
@@ -37,7 +40,8 @@ public:
 
 private:
     void CreateControls(const std::function<QStringList()>& driveRoots,
-                        const std::shared_ptr<const facts::SubfolderReader>& folderReader);
+                        const std::shared_ptr<const facts::SubfolderReader>& folderReader,
+                        const std::shared_ptr<const facts::DriveLabelReader>& driveChecks);
     void Convert();
     void Exit();
     void ChangeDrive();
@@ -47,8 +51,8 @@ private:
     std::array<QWidget*, facts::kControls.size()> controls_{};
     DriveList* drive1_ = nullptr;
     FolderList* dir1_ = nullptr;
-    // The drive that the folder list was last moved to.
-    int shownDrive_ = 0;
+    // The root that the folder list was last moved to.
+    QString shownDrive_;
 };
 
 }  // namespace velmoric::qt

@@ -51,7 +51,7 @@ std::wstring ShortDriveText(const std::wstring& root) {
 
 std::wstring DriveText(const std::wstring& root) {
     return Utf8ToWide(facts::LabelledText(WideToUtf8(ShortDriveText(root)),
-                                          facts::SystemDriveLabels()->Read(WideToUtf8(root), {})));
+                                          facts::SystemDriveLabels()->Read(WideToUtf8(root), {}).label));
 }
 
 DriveList::DriveList(std::shared_ptr<const facts::DriveLabelReader> labels) : labels_(std::move(labels)) {}
@@ -124,7 +124,7 @@ void DriveList::LaunchReads() {
 
 void DriveList::TakeLabel(WPARAM row, LPARAM number) {
     const auto index = static_cast<std::size_t>(row);
-    if (!labels_.TakeAnswer(index, static_cast<std::uint64_t>(number))) return;
+    if (labels_.TakeAnswer(index, static_cast<std::uint64_t>(number)) != facts::RowChange::Text) return;
     // The row is replaced in its place; the selection stays on it.
     const int selected = Selected();
     const std::wstring text = Utf8ToWide(labels_.TextAt(index));
