@@ -111,6 +111,18 @@ class OrcaLog:
                 return
 
 
+def wait_for_window_manager(seconds):
+    """Waits until the window manager has set up the root window's desktops."""
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        asked = subprocess.run(["xdotool", "get_num_desktops"], stdout=subprocess.PIPE,
+                               stderr=subprocess.DEVNULL, text=True)
+        if asked.returncode == 0 and asked.stdout.strip() not in ("", "0"):
+            return True
+        time.sleep(0.1)
+    return False
+
+
 def key(*keys):
     subprocess.run(["xdotool", "key", "--delay", "150", *keys], check=True)
 
@@ -243,6 +255,11 @@ def main():
     try:
         started.append(subprocess.Popen(["xfwm4", "--compositor=off", "--sm-client-disable"],
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        # A window mapped before the window manager manages windows is never
+        # given the focus, and Orca then hears nothing of it; on a loaded
+        # machine xfwm4 takes seconds to start. It is ready once it has told
+        # the X server how many desktops there are.
+        check(wait_for_window_manager(seconds=60), "the window manager starts")
         log = OrcaLog(log_path)
         started.append(subprocess.Popen(["orca", "--debug-file=" + log.terminal],
                                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
