@@ -89,6 +89,8 @@ public:
     std::size_t Read(char* buffer, std::size_t size);
     bool Failed() const { return static_cast<bool>(error_); }
     const FileError& Error() const { return error_; }
+    // The open file, to ask what it is (core/file_identity.h).
+    const FileHandle& File() const { return file_; }
     void Close() { file_.Reset(); }
 
 private:

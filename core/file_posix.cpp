@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "core/file.h"
+#include "core/file_identity.h"
 
 namespace velmoric {
 
@@ -223,6 +224,26 @@ bool OutputFile::Replace() {
 void OutputFile::RemoveTemporary() {
     if (!temporary_.empty()) unlink(temporary_.c_str());
     temporary_.clear();
+}
+
+namespace {
+
+FileIdentity IdentityOfStat(const struct stat& info) {
+    return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), 0};
+}
+
+}  // namespace
+
+std::optional<FileIdentity> IdentityOf(std::string_view utf8Path) {
+    struct stat info {};
+    if (stat(PathFromUtf8(utf8Path).c_str(), &info) != 0) return std::nullopt;
+    return IdentityOfStat(info);
+}
+
+std::optional<FileIdentity> IdentityOf(const FileHandle& file) {
+    struct stat info {};
+    if (!file.IsOpen() || fstat(static_cast<int>(file.Get()), &info) != 0) return std::nullopt;
+    return IdentityOfStat(info);
 }
 
 }  // namespace velmoric

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/file.h"
+#include "core/file_identity.h"
 #include "core/path_win32.h"
 #include "core/utf16.h"
 
@@ -336,6 +337,35 @@ bool OutputFile::Replace() {
 void OutputFile::RemoveTemporary() {
     if (!temporary_.empty()) DeleteFileW(temporary_.c_str());
     temporary_.clear();
+}
+
+std::optional<FileIdentity> IdentityOf(const FileHandle& file) {
+    if (!file.IsOpen()) return std::nullopt;
+    // The 128-bit id where the file system has one (ReFS); NTFS and FAT
+    // give the same 64 bits either way.
+    FILE_ID_INFO id{};
+    if (GetFileInformationByHandleEx(Handle(file), FileIdInfo, &id, sizeof id)) {
+        std::uint64_t low = 0;
+        std::uint64_t high = 0;
+        static_assert(sizeof id.FileId.Identifier == sizeof low + sizeof high);
+        std::copy_n(id.FileId.Identifier, sizeof low, reinterpret_cast<unsigned char*>(&low));
+        std::copy_n(id.FileId.Identifier + sizeof low, sizeof high, reinterpret_cast<unsigned char*>(&high));
+        return FileIdentity{id.VolumeSerialNumber, low, high};
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(Handle(file), &info)) return std::nullopt;
+    return FileIdentity{info.dwVolumeSerialNumber,
+                        (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow, 0};
+}
+
+std::optional<FileIdentity> IdentityOf(std::string_view utf8Path) {
+    const std::wstring path = PathFromUtf8(utf8Path).native();
+    // Only the attributes are asked for, sharing everything: a file that
+    // another program holds open is still known.
+    const FileHandle file(Native(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)));
+    return IdentityOf(file);
 }
 
 }  // namespace velmoric
