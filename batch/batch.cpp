@@ -15,7 +15,7 @@
 #include "core/convert.h"
 #include "core/dxf_writer.h"
 #include "core/file.h"
-#include "batch/file_identity.h"
+#include "core/file_identity.h"
 #include "batch/list_reader.h"
 #include "batch/results_list.h"
 #include "core/template_copy.h"
@@ -29,6 +29,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kTemplateName = "PreData.txt";
+// The file in the drawings' folder whose lock says that a run writes there.
+constexpr std::string_view kLockName = ".velmoric-batch.lock";
 
 struct Options {
     std::string list;
@@ -89,11 +91,21 @@ public:
     void Write(std::string_view) override {}
 };
 
-// The window's message when the template cannot be read as far as a
-// conversion reads it (to its ENTITIES line), or why no drawing made from
-// it would open (no ENTITIES line), or "". Only an ordinary file is read
+// The template of the run: read once, when the run begins, as far as a
+// conversion reads it (to its ENTITIES line), and every row drawn from
+// these bytes, whatever becomes of the file meanwhile.
+struct RunTemplate {
+    HeldTemplate held;
+    std::optional<FileIdentity> file;  // read from the open file
+};
+
+// Reads the template into run; the window's message when it cannot be read
+// as far as a conversion reads it, or why no drawing made from it would
+// open (no ENTITIES line), or "". Only an ordinary file is read
 // (InputFile): a FIFO or a device is refused at once.
-std::string TemplateProblem(const std::string& path) {
+std::string ReadTemplate(const std::string& path, RunTemplate& run) {
+    run.held.path = path;
+    run.held.bytes.clear();
     InputFile file;
     if (!file.Open(path)) {
         std::string problem(messages::kNoTemplate);
@@ -101,6 +113,7 @@ std::string TemplateProblem(const std::string& path) {
         if (file.Error().kind != FileErrorKind::FolderNotFound) problem += " " + ReasonText(file.Error());
         return problem;
     }
+    run.file = IdentityOf(file.File());
     Nowhere nowhere;
     TemplateCopier copier(nowhere);
     std::string block(64 * 1024, '\0');
@@ -108,6 +121,7 @@ std::string TemplateProblem(const std::string& path) {
     while (more) {
         const std::size_t got = file.Read(block.data(), block.size());
         if (got == 0) break;
+        run.held.bytes.append(block.data(), got);
         more = copier.Feed(std::string_view(block.data(), got));
     }
     if (file.Failed()) return std::string(messages::kCannotReadTemplate) + " " + ReasonText(file.Error());
@@ -204,18 +218,38 @@ struct DrawnRow {
     std::string line;     // after the row's number on the console
 };
 
-// Where the run must not write a drawing, and what it wrote.
+// The files of the run, each known by what it is on its disk
+// (FileIdentity), whatever name reaches it: where the run must not write a
+// drawing, and what it wrote.
 struct RunFiles {
+    const HeldTemplate* held = nullptr;
     WrittenDrawings drawings;
-    std::optional<FileIdentity> results;  // the results list's file
-    std::size_t resultsRow = 0;           // the row whose drawing it is, or 0
+    std::optional<FileIdentity> list;         // read from the open list
+    std::optional<FileIdentity> templateFile; // read from the open template
+    std::string resultsPath;
+    std::size_t resultsRow = 0;  // the row whose drawing is the results list's file, or 0
 };
 
-// Draws one row through the command. A row whose drawing an earlier row of
-// the run wrote is refused before anything is written, and so is a name
-// that makes no drawing of its own; a drawing that stood there before the
-// run is replaced, as the window replaces it.
-DrawnRow DrawRow(RowWindow& window, const ListRow& row, const std::string& templatePath, RunFiles& files) {
+// Why the drawing at path must not be written, or "": a file that an
+// earlier row of the run wrote, the list or the template, by any of their
+// names (another letter case on a disk that folds case, a link, a bind
+// mount, "..", a short name).
+std::string Replaces(const std::string& path, const RunFiles& files) {
+    const std::optional<FileIdentity> there = path.empty() ? std::nullopt : IdentityOf(path);
+    if (!there) return {};
+    if (const std::size_t earlier = files.drawings.RowOf(*there); earlier != 0) {
+        return texts::SameDrawingAs(path, earlier);
+    }
+    if (there == files.list) return texts::DrawingIsList(path);
+    if (there == files.templateFile) return texts::DrawingIsTemplate(path);
+    return {};
+}
+
+// Draws one row through the command. A row whose drawing would replace a
+// drawing of the run, the list or the template is refused before anything
+// is written, and so is a name that makes no drawing of its own; a drawing
+// that stood there before the run is replaced, as the window replaces it.
+DrawnRow DrawRow(RowWindow& window, const ListRow& row, RunFiles& files) {
     DrawnRow drawn;
     if (!row.refusal.empty()) {
         drawn.result = drawn.line = row.refusal;
@@ -226,17 +260,13 @@ DrawnRow DrawRow(RowWindow& window, const ListRow& row, const std::string& templ
         return drawn;
     }
     window.Show(row);
-    // The drawing's path as the command composes it, known by its final
-    // path (links followed, letter case aside on Windows).
-    const std::string path = window.DrawingPath();
-    std::optional<FileIdentity> file = path.empty() ? std::nullopt : IdentityOf(path);
-    if (file) {
-        if (const std::size_t earlier = files.drawings.RowOf(*file); earlier != 0) {
-            drawn.result = drawn.line = texts::SameDrawingAs(path, earlier);
-            return drawn;
-        }
+    // The drawing's path as the command composes it, and the file it leads
+    // to now.
+    if (std::string refusal = Replaces(window.DrawingPath(), files); !refusal.empty()) {
+        drawn.result = drawn.line = std::move(refusal);
+        return drawn;
     }
-    RunConvertCommand(window, templatePath);
+    RunConvertCommand(window, *files.held);
     const Message* written = window.Written();
     if (written == nullptr) {
         drawn.result = drawn.line = OnOneLine(window.messages);
@@ -256,10 +286,11 @@ DrawnRow DrawRow(RowWindow& window, const ListRow& row, const std::string& templ
         drawn.result += ' ' + more;
         drawn.line += ' ' + more;
     }
-    if (!file) file = IdentityOf(drawn.drawing);
-    if (file) {
+    // The file the drawing is now; the results list, where it leads to the
+    // same file, would replace it.
+    if (const std::optional<FileIdentity> file = IdentityOf(drawn.drawing)) {
         files.drawings.Wrote(row.row, *file);
-        if (files.resultsRow == 0 && file == files.results) files.resultsRow = row.row;
+        if (files.resultsRow == 0 && IdentityOf(files.resultsPath) == file) files.resultsRow = row.row;
     }
     return drawn;
 }
@@ -274,14 +305,14 @@ struct Tally {
 
 // Draws the list's rows, each said on the console as soon as it is done and
 // put in the results list, until the list ends or the user stops the run.
-Tally DrawRows(ListReader& list, const std::string& folder, const std::string& templatePath, ResultsList& results,
+Tally DrawRows(ListReader& list, const std::string& folder, const RunTemplate& run, ResultsList& results,
                const std::string& resultsPath, Output& out) {
     Tally tally;
-    RunFiles files{WrittenDrawings(list.MostRows()), IdentityOf(resultsPath), 0};
+    RunFiles files{&run.held, WrittenDrawings(list.MostRows()), IdentityOf(list.File()), run.file, resultsPath, 0};
     RowWindow window(folder);
     ListRow row;
     while (!(tally.stopped = out.StopAsked()) && list.Next(row)) {
-        const DrawnRow drawn = DrawRow(window, row, templatePath, files);
+        const DrawnRow drawn = DrawRow(window, row, files);
         ++(drawn.drawing.empty() ? tally.failed : tally.written);
         tally.lastRow = row.row;
         out.Line(texts::RowLine(row.row, Visible(drawn.line)));
@@ -297,14 +328,16 @@ Tally DrawRows(ListReader& list, const std::string& folder, const std::string& t
     // The row the list stopped at (a damaged row, the list changed) is a
     // row of the results list too.
     if (const ListStop& stop = list.StoppedAt(); stop.row != 0) results.Add({stop.row, {}, {}, {}, stop.reason});
+    // A run its user stopped says so in its results list too.
+    if (tally.stopped && tally.lastRow != 0) results.AddNote(texts::StoppedAfter(tally.lastRow));
     return tally;
 }
 
 // The template the run draws with: the one named, else the window's in the
 // folder the program was started in, else the one beside the list, for a
-// list dropped on the program; checked as far as a conversion reads it. ""
-// when there is none or it cannot be read (said on out).
-std::string FindTemplate(const Options& options, const fs::path& listFolder, Output& out) {
+// list dropped on the program; read once, as far as a conversion reads it.
+// False when there is none or it cannot be read (said on out).
+bool FindTemplate(const Options& options, const fs::path& listFolder, RunTemplate& run, Output& out) {
     std::string path;
     const fs::path here = AbsolutePath(kTemplateName);
     const fs::path beside = listFolder / fs::path(kTemplateName);
@@ -317,14 +350,14 @@ std::string FindTemplate(const Options& options, const fs::path& listFolder, Out
     } else {
         out.Line(texts::NoTemplateLine(Visible(Utf8FromPath(here.parent_path())), Visible(Utf8FromPath(listFolder))));
         out.Error(messages::kNoTemplate);
-        return {};
+        return false;
     }
     out.Line(texts::TemplateLine(Visible(path)));
-    if (const std::string problem = TemplateProblem(path); !problem.empty()) {
+    if (const std::string problem = ReadTemplate(path, run); !problem.empty()) {
         out.Error(problem);
-        return {};
+        return false;
     }
-    return path;
+    return true;
 }
 
 // Opens the list once and matches its header; false when it cannot be read
@@ -347,10 +380,10 @@ struct Places {
 
 // The drawings' folder, the one named or the list's, and the results list,
 // the one named or LISTNAME_結果.csv beside the list; false when the folder
-// is not there or the results list would replace the list or the template
-// (said on out).
-bool FindPlaces(const Options& options, const fs::path& list, const std::string& templatePath, Places& places,
-                Output& out) {
+// is not there or the results list would replace the list or the template,
+// by any name of theirs (said on out).
+bool FindPlaces(const Options& options, const fs::path& list, const ListReader& rows, const RunTemplate& run,
+                Places& places, Output& out) {
     places.folder = Utf8FromPath(options.folder.empty() ? list.parent_path() : AbsolutePath(options.folder));
     if (std::error_code error; !fs::is_directory(PathFromUtf8(places.folder), error)) {
         out.Error(std::string(texts::kNoFolder) + " " + Visible(places.folder));
@@ -364,11 +397,11 @@ bool FindPlaces(const Options& options, const fs::path& list, const std::string&
         places.results = Utf8FromPath(list.parent_path() / name);
     }
     const std::optional<FileIdentity> results = IdentityOf(places.results);
-    if (results && results == IdentityOf(Utf8FromPath(list))) {
+    if (results && results == IdentityOf(rows.File())) {
         out.Error(std::string(texts::kReportIsList) + " " + Visible(places.results));
         return false;
     }
-    if (results && results == IdentityOf(templatePath)) {
+    if (results && results == run.file) {
         out.Error(std::string(texts::kReportIsTemplate) + " " + Visible(places.results));
         return false;
     }
@@ -423,16 +456,29 @@ int Run(const std::vector<std::string>& args, Output& out) {
     }
 
     const fs::path list = AbsolutePath(options.list);
-    const std::string templatePath = FindTemplate(options, list.parent_path(), out);
-    if (templatePath.empty()) return kCannotRun;
+    RunTemplate run;
+    if (!FindTemplate(options, list.parent_path(), run, out)) return kCannotRun;
     ListReader rows;
     if (!OpenList(list, rows, out)) return kCannotRun;
     Places places;
-    if (!FindPlaces(options, list, templatePath, places, out)) return kCannotRun;
+    if (!FindPlaces(options, list, rows, run, places, out)) return kCannotRun;
+    // One run at a time writes into a folder: a second is told at once.
+    FolderLock lock;
+    switch (lock.Take(places.folder, kLockName)) {
+        case FolderLock::Taken::Yes:
+            break;
+        case FolderLock::Taken::Busy:
+            out.Error(std::string(texts::kFolderBusy) + " " + Visible(places.folder));
+            return kCannotRun;
+        case FolderLock::Taken::Failed:
+            out.Error(std::string(texts::kCannotLockFolder) + " " + Visible(places.folder) + " " +
+                      ReasonText(lock.Error()));
+            return kCannotRun;
+    }
 
     ResultsList results;
     results.Begin(places.results, rows.ExtraNames());
-    const Tally tally = DrawRows(rows, places.folder, templatePath, results, places.results, out);
+    const Tally tally = DrawRows(rows, places.folder, run, results, places.results, out);
     return EndRun(tally, rows, results, places.results, out);
 }
 

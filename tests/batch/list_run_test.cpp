@@ -207,7 +207,7 @@ TEST_F(ListRunTest, NoFileIsTouchedThatARowDidNotName) {
 
     // An unquoted 3,000 moves the row's cells: refused, not drawn as 3.
     EXPECT_EQ(RunList(header + "x,100,300,200,3,000\r\n"), kSomeRowFailed);
-    EXPECT_EQ(output.lines.at(1), "2行目: " + texts::NotLiningUp(6, "000"));
+    EXPECT_EQ(output.lines.at(1), "2行目: " + texts::NotLiningUp(6, 5, 2, 2));
     EXPECT_FALSE(fs::exists(dir / "list" / "x.dxf"));
 }
 
