@@ -341,6 +341,79 @@ TEST_F(RunTest, AnotherNameOfADrawingOfTheRunIsThatDrawing) {
 #endif
 }
 
+// A drawing never replaces the list or the template, by any name that
+// reaches them: another letter case where the disk folds case, a link, a
+// folder named through "..". The row is refused before anything is
+// written, naming what it would have replaced; the rows after it go on.
+TEST_F(RunTest, ADrawingNeverReplacesTheListOrTheTemplate) {
+    const std::string rows = "part,100,300,200,3000\r\n";
+    struct Case {
+        const char* what;
+        std::string list;  // in the list's folder
+        std::string name;  // of the row that would replace a file of the run
+        std::vector<std::string> args;
+        bool isList;  // else the template
+        std::string folder = "list";  // of the drawings, as named
+    };
+    std::vector<Case> cases = {
+        {"the list", "order.dxf", "order", {}, true},
+        {"the template", "list.csv", "waku", {"--template", "list/waku.dxf"}, false},
+        {"the template, the folder named through ..", "list.csv", "waku",
+         {"--template", "list/waku.dxf", "--folder", "list/sub/.."}, false, "list/sub/.."},
+    };
+#ifdef _WIN32
+    cases.push_back({"the list in another letter case", "order.dxf", "ORDER", {}, true});
+    cases.push_back({"the template in another letter case", "list.csv", "WAKU", {"--template", "list/waku.dxf"}, false});
+#else
+    cases.push_back({"the list through a link", "list.csv", "alias", {}, true});
+    cases.push_back({"the template through a link", "list.csv", "waku2", {"--template", "list/waku.dxf"}, false});
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir / "list");
+        fs::create_directories(dir / "list" / "sub");
+        const std::string list = kHeader + c.name + ",50,150,100,1000\r\n" + rows;
+        const fs::path listPath = dir / "list" / c.list;
+        WriteBytes(listPath, list);
+        WriteBytes(dir / "list" / "waku.dxf", kTemplate);
+#ifndef _WIN32
+        fs::create_symlink(c.list, dir / "list" / "alias.dxf");
+        fs::create_symlink("waku.dxf", dir / "list" / "waku2.dxf");
+#endif
+        EXPECT_EQ(RunWith(c.args, listPath.string()), kSomeRowFailed);
+        const std::string folder = PathFromUtf8(c.folder).make_preferred().string();
+        const std::string drawing = (dir / folder).string() + kPathSeparator + c.name + ".dxf";
+        ASSERT_GE(output.lines.size(), 3u);
+        EXPECT_EQ(output.lines[1],
+                  "2行目: " + (c.isList ? texts::DrawingIsList(drawing) : texts::DrawingIsTemplate(drawing)));
+        EXPECT_EQ(output.lines[2], "3行目: 書きました " + (dir / folder).string() + kPathSeparator + "part.dxf");
+        EXPECT_EQ(ReadBytes(listPath), list);
+        EXPECT_EQ(ReadBytes(dir / "list" / "waku.dxf"), kTemplate);
+    }
+}
+
+// One run at a time writes into a folder: while another holds the folder's
+// lock, a run says which folder is busy at once and draws nothing (status
+// 2). A lock file that a killed run left behind locks nothing, and a run
+// leaves none.
+TEST_F(RunTest, OneRunAtATimeWritesIntoAFolder) {
+    const std::string list = kHeader + "part,100,300,200,3000\r\n";
+    {
+        FolderLock other;
+        ASSERT_EQ(other.Take((dir / "list").string(), ".velmoric-batch.lock"), FolderLock::Taken::Yes);
+        EXPECT_EQ(RunList(list), kCannotRun);
+        EXPECT_EQ(output.errors, std::vector<std::string>{std::string(texts::kFolderBusy) + " " + (dir / "list").string()});
+        EXPECT_FALSE(fs::exists(dir / "list" / "part.dxf"));
+        // The same folder by another path.
+        fs::create_directory(dir / "drawings");
+        EXPECT_EQ(RunList(list, {"--folder", "list/../list"}), kCannotRun);
+        EXPECT_FALSE(fs::exists(dir / "list" / "part.dxf"));
+    }
+    WriteBytes(dir / "list" / ".velmoric-batch.lock", "");
+    EXPECT_EQ(RunList(list), kEveryRowWritten);
+    EXPECT_EQ(FilesIn(dir / "list"), (std::vector<std::string>{"list.csv", "list_結果.csv", "part.dxf"}));
+}
+
 TEST_F(RunTest, TemplateIsTheWindowsElseTheOneBesideTheList) {
     const std::string list = kHeader + "part,100,300,200,3000\r\n";
     const Texts part{"part", "100", "300", "200", "3000"};
