@@ -4,6 +4,7 @@
 #include <array>
 #include <filesystem>
 #include <limits>
+#include <map>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -96,7 +97,7 @@ public:
 // these bytes, whatever becomes of the file meanwhile.
 struct RunTemplate {
     HeldTemplate held;
-    std::optional<FileIdentity> file;  // read from the open file
+    std::optional<FileEntry> file;  // read from the open file
 };
 
 // Reads the template into run; the window's message when it cannot be read
@@ -113,7 +114,7 @@ std::string ReadTemplate(const std::string& path, RunTemplate& run) {
         if (file.Error().kind != FileErrorKind::FolderNotFound) problem += " " + ReasonText(file.Error());
         return problem;
     }
-    run.file = IdentityOf(file.File());
+    run.file = EntryOf(file.File());
     Nowhere nowhere;
     TemplateCopier copier(nowhere);
     std::string block(64 * 1024, '\0');
@@ -224,10 +225,32 @@ struct DrawnRow {
 struct RunFiles {
     const HeldTemplate* held = nullptr;
     WrittenDrawings drawings;
-    std::optional<FileIdentity> list;         // read from the open list
-    std::optional<FileIdentity> templateFile; // read from the open template
+    std::optional<FileEntry> list;          // read from the open list
+    std::optional<FileEntry> templateFile;  // read from the open template
     std::string resultsPath;
     std::size_t resultsRow = 0;  // the row whose drawing is the results list's file, or 0
+    // Where the drawings' disk numbers a file anew for each spelling of its
+    // name (IdentityHoldsAcrossNames), the drawings written by their size
+    // and time of last change too.
+    bool identitiesHold = true;
+    std::multimap<std::pair<std::uint64_t, std::int64_t>, std::pair<FileEntry, std::size_t>> byStamp;
+
+    // The row that wrote this file, or 0.
+    std::size_t RowOf(const FileEntry& file) const {
+        if (const std::size_t row = drawings.RowOf(file.identity); row != 0 || identitiesHold) return row;
+        const auto [first, last] = byStamp.equal_range({file.size, file.written});
+        for (auto at = first; at != last; ++at) {
+            if (SameFile(at->second.first, file, false)) return at->second.second;
+        }
+        return 0;
+    }
+    void Wrote(std::size_t row, const FileEntry& file) {
+        drawings.Wrote(row, file.identity);
+        if (!identitiesHold) byStamp.insert({{file.size, file.written}, {file, row}});
+    }
+    bool Same(const std::optional<FileEntry>& a, const std::optional<FileEntry>& b) const {
+        return a && b && SameFile(*a, *b, identitiesHold);
+    }
 };
 
 // Why the drawing at path must not be written, or "": a file that an
@@ -235,13 +258,11 @@ struct RunFiles {
 // names (another letter case on a disk that folds case, a link, a bind
 // mount, "..", a short name).
 std::string Replaces(const std::string& path, const RunFiles& files) {
-    const std::optional<FileIdentity> there = path.empty() ? std::nullopt : IdentityOf(path);
+    const std::optional<FileEntry> there = path.empty() ? std::nullopt : EntryOf(path);
     if (!there) return {};
-    if (const std::size_t earlier = files.drawings.RowOf(*there); earlier != 0) {
-        return texts::SameDrawingAs(path, earlier);
-    }
-    if (there == files.list) return texts::DrawingIsList(path);
-    if (there == files.templateFile) return texts::DrawingIsTemplate(path);
+    if (const std::size_t earlier = files.RowOf(*there); earlier != 0) return texts::SameDrawingAs(path, earlier);
+    if (files.Same(there, files.list)) return texts::DrawingIsList(path);
+    if (files.Same(there, files.templateFile)) return texts::DrawingIsTemplate(path);
     return {};
 }
 
@@ -288,9 +309,9 @@ DrawnRow DrawRow(RowWindow& window, const ListRow& row, RunFiles& files) {
     }
     // The file the drawing is now; the results list, where it leads to the
     // same file, would replace it.
-    if (const std::optional<FileIdentity> file = IdentityOf(drawn.drawing)) {
-        files.drawings.Wrote(row.row, *file);
-        if (files.resultsRow == 0 && IdentityOf(files.resultsPath) == file) files.resultsRow = row.row;
+    if (const std::optional<FileEntry> file = EntryOf(drawn.drawing)) {
+        files.Wrote(row.row, *file);
+        if (files.resultsRow == 0 && files.Same(EntryOf(files.resultsPath), file)) files.resultsRow = row.row;
     }
     return drawn;
 }
@@ -308,7 +329,10 @@ struct Tally {
 Tally DrawRows(ListReader& list, const std::string& folder, const RunTemplate& run, ResultsList& results,
                const std::string& resultsPath, Output& out) {
     Tally tally;
-    RunFiles files{&run.held, WrittenDrawings(list.MostRows()), IdentityOf(list.File()), run.file, resultsPath, 0};
+    RunFiles files{&run.held,   WrittenDrawings(list.MostRows()), EntryOf(list.File()),
+                   run.file,    resultsPath,
+                   0,           IdentityHoldsAcrossNames(folder, kLockName),
+                   {}};
     RowWindow window(folder);
     ListRow row;
     while (!(tally.stopped = out.StopAsked()) && list.Next(row)) {
@@ -396,12 +420,19 @@ bool FindPlaces(const Options& options, const fs::path& list, const ListReader& 
         name += PathFromUtf8(texts::kResultsSuffix);
         places.results = Utf8FromPath(list.parent_path() / name);
     }
-    const std::optional<FileIdentity> results = IdentityOf(places.results);
-    if (results && results == IdentityOf(rows.File())) {
+    // Another name of the list or the template: where the results list's
+    // disk numbers a file anew for each spelling, their size and times tell.
+    const std::optional<FileEntry> results = EntryOf(places.results);
+    const bool identitiesHold = IdentityHoldsAcrossNames(Utf8FromPath(PathFromUtf8(places.results).parent_path()),
+                                                         Utf8FromPath(PathFromUtf8(places.results).filename()));
+    const auto same = [&](const std::optional<FileEntry>& other) {
+        return results && other && SameFile(*results, *other, identitiesHold);
+    };
+    if (same(EntryOf(rows.File()))) {
         out.Error(std::string(texts::kReportIsList) + " " + Visible(places.results));
         return false;
     }
-    if (results && results == run.file) {
+    if (same(run.file)) {
         out.Error(std::string(texts::kReportIsTemplate) + " " + Visible(places.results));
         return false;
     }

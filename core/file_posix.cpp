@@ -382,6 +382,29 @@ FileIdentity IdentityOfStat(const struct stat& info) {
 
 }  // namespace
 
+namespace {
+
+FileEntry EntryOfStat(const struct stat& info) {
+    constexpr std::int64_t kBillion = 1000000000;
+    return {IdentityOfStat(info), static_cast<std::uint64_t>(info.st_size),
+            static_cast<std::int64_t>(info.st_mtim.tv_sec) * kBillion + info.st_mtim.tv_nsec,
+            static_cast<std::int64_t>(info.st_ctim.tv_sec) * kBillion + info.st_ctim.tv_nsec};
+}
+
+}  // namespace
+
+std::optional<FileEntry> EntryOf(std::string_view utf8Path) {
+    struct stat info {};
+    if (stat(PathFromUtf8(utf8Path).c_str(), &info) != 0) return std::nullopt;
+    return EntryOfStat(info);
+}
+
+std::optional<FileEntry> EntryOf(const FileHandle& file) {
+    struct stat info {};
+    if (!file.IsOpen() || fstat(static_cast<int>(file.Get()), &info) != 0) return std::nullopt;
+    return EntryOfStat(info);
+}
+
 std::optional<FileIdentity> IdentityOf(std::string_view utf8Path) {
     struct stat info {};
     if (stat(PathFromUtf8(utf8Path).c_str(), &info) != 0) return std::nullopt;

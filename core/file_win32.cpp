@@ -488,6 +488,29 @@ std::optional<FileIdentity> IdentityOf(const FileHandle& file) {
                         (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow, 0};
 }
 
+std::optional<FileEntry> EntryOf(const FileHandle& file) {
+    const std::optional<FileIdentity> identity = IdentityOf(file);
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!identity || !GetFileInformationByHandle(Handle(file), &info)) return std::nullopt;
+    FileEntry entry{*identity, (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow,
+                    static_cast<std::int64_t>((std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) |
+                                              info.ftLastWriteTime.dwLowDateTime),
+                    0};
+    FILE_BASIC_INFO basic{};
+    if (GetFileInformationByHandleEx(Handle(file), FileBasicInfo, &basic, sizeof basic)) {
+        entry.changed = basic.ChangeTime.QuadPart;
+    }
+    return entry;
+}
+
+std::optional<FileEntry> EntryOf(std::string_view utf8Path) {
+    const std::wstring path = PathFromUtf8(utf8Path).native();
+    const FileHandle file(Native(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)));
+    return EntryOf(file);
+}
+
 std::optional<FileIdentity> IdentityOf(std::string_view utf8Path) {
     const std::wstring path = PathFromUtf8(utf8Path).native();
     // Only the attributes are asked for, sharing everything: a file that
