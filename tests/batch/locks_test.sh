@@ -1,17 +1,12 @@
 #!/usr/bin/env bash
-# velmoric-batch stopped as a terminal stops it, by signals sent for real:
-# Ctrl+C (SIGINT), Ctrl+\ (SIGQUIT), SIGTERM and a closed terminal (SIGHUP)
-# each end the run after the row being drawn, by that signal, with every
-# drawing whole, no hidden file left and the results list saying where it
-# stopped. Then two runs started together into one folder: one draws, the
-# other says at once that the folder is busy and draws nothing; and a run
-# killed outright (SIGKILL) leaves no lock that holds the next one back.
-#   stops_test.sh PROGRAM
+# One run at a time into a folder: two runs started together into one
+# folder, one draws, the other says at once that the folder is busy and
+# draws nothing; and a run killed outright (SIGKILL) leaves no lock that
+# holds the next one back. (The signals that stop a run are held by
+# program_test.sh.)
+#   locks_test.sh PROGRAM
 # Prints a line for each check and ends with "N passed, M failed".
 set -uo pipefail
-# Jobs of a script ignore SIGINT and SIGQUIT unless it controls jobs, as a
-# terminal's shell does.
-set -m
 program=$(realpath "$1")
 work=$(mktemp -d)
 trap 'kill -KILL $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
@@ -54,40 +49,6 @@ start() {
   pid=$!
 }
 drawings_in() { find "$1" -name 'p*.dxf' | wc -l; }
-# The drawings whose last line is not EOF: cut short.
-cut_short() {
-  local file
-  for file in "$1"/p*.dxf; do
-    [ -e "$file" ] || continue
-    tail -c 5 "$file" | cmp -s - <(printf 'EOF\r\n') || echo "$file"
-  done
-}
-
-for signal in INT QUIT TERM HUP; do
-  folder=$work/$signal
-  mkdir "$folder"
-  list "$work/$signal.csv" 20000 200
-  printf 'an earlier run\r\n' >"$work/${signal}_結果.csv"
-  start "$folder" "$signal"
-  problems=()
-  wait_for "$work/$signal.out" '^4行目: 書きました' || problems+=("no row was drawn")
-  kill -s "$signal" "$pid"
-  status=0
-  wait "$pid" || status=$?
-  expected=$((128 + $(kill -l "$signal")))
-  [ "$status" -eq "$expected" ] || problems+=("status $status, not $expected")
-  drawn=$(drawings_in "$folder")
-  said=$(grep -c '行目: 書きました' "$work/$signal.out")
-  [ "$drawn" -lt 20000 ] || problems+=("the run was not stopped")
-  [ "$drawn" -eq "$said" ] || problems+=("$drawn drawings for $said rows said 書きました")
-  [ -z "$(cut_short "$folder")" ] || problems+=("drawings cut short: $(cut_short "$folder")")
-  left=$(find "$folder" "$work" -maxdepth 1 -name '.velmoric*')
-  [ -z "$left" ] || problems+=("left behind: $left")
-  results=$(tr -d '\r' <"$work/${signal}_結果.csv")
-  grep -q '中止しました' <<<"$results" || problems+=("the results list does not say where the run stopped")
-  [ "$(grep -c ',書きました' <<<"$results")" -eq "$drawn" ] || problems+=("the results list does not hold the rows drawn")
-  verdict "SIG$signal ends the run after its row" "${problems[@]}"
-done
 
 # Two runs started together into one folder, from two lists that name the
 # same drawings with other pitches.
