@@ -251,11 +251,16 @@ class HeldAsExcelHoldsIt {
 public:
     explicit HeldAsExcelHoldsIt(const fs::path& path)
         : handle_(CreateFileW(path.wstring().c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {
+        GetFileTime(handle_, nullptr, nullptr, &written_);
+    }
     ~HeldAsExcelHoldsIt() {
         if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
     }
     bool Held() const { return handle_ != INVALID_HANDLE_VALUE; }
+    // Puts the list's time of last change back to what it was when it was
+    // first held, through Excel's handle.
+    bool PutTimeBack() { return SetFileTime(handle_, nullptr, nullptr, &written_) != 0; }
     // Writes bytes at a place of the list, through Excel's handle.
     bool WriteAt(std::uint64_t place, std::string_view bytes) {
         LARGE_INTEGER at{};
@@ -274,6 +279,7 @@ public:
 
 private:
     HANDLE handle_;
+    FILETIME written_{};
 };
 #endif
 
@@ -310,7 +316,6 @@ TEST_F(ListRunTest, AListChangedWhileItIsReadStopsTheRunWhereItChanged) {
         fs::remove_all(dir / "list");
         fs::create_directory(dir / "list");
         WriteBytes(path, list);
-        const fs::file_time_type written = fs::last_write_time(path);
 #ifdef _WIN32
         HeldAsExcelHoldsIt excel(path);
         ASSERT_TRUE(excel.Held());
@@ -320,9 +325,10 @@ TEST_F(ListRunTest, AListChangedWhileItIsReadStopsTheRunWhereItChanged) {
             } else {
                 ASSERT_TRUE(excel.WriteAt(at, "1"));
             }
-            fs::last_write_time(path, written);
+            ASSERT_TRUE(excel.PutTimeBack());
         });
 #else
+        const fs::file_time_type written = fs::last_write_time(path);
         ChangingOutput out([&] {
             if (c.cut) {
                 fs::resize_file(path, at + 2);

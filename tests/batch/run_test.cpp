@@ -355,11 +355,13 @@ TEST_F(RunTest, ADrawingNeverReplacesTheListOrTheTemplate) {
         bool isList;  // else the template
         std::string folder = "list";  // of the drawings, as named
     };
+    // Windows makes a path full without its "..".
+    const std::string throughUp = kPathSeparator == '\\' ? "list" : "list/sub/..";
     std::vector<Case> cases = {
         {"the list", "order.dxf", "order", {}, true},
         {"the template", "list.csv", "waku", {"--template", "list/waku.dxf"}, false},
         {"the template, the folder named through ..", "list.csv", "waku",
-         {"--template", "list/waku.dxf", "--folder", "list/sub/.."}, false, "list/sub/.."},
+         {"--template", "list/waku.dxf", "--folder", "list/sub/.."}, false, throughUp},
     };
 #ifdef _WIN32
     cases.push_back({"the list in another letter case", "order.dxf", "ORDER", {}, true});
