@@ -4,10 +4,13 @@
 # draws nothing; and a run killed outright (SIGKILL) leaves no lock that
 # holds the next one back. (The signals that stop a run are held by
 # program_test.sh.)
-#   locks_test.sh PROGRAM
+#   locks_test.sh PROGRAM [EMULATOR...]
+# Under Wine (scripts/test-windows) the emulator is wine.
 # Prints a line for each check and ends with "N passed, M failed".
 set -uo pipefail
 program=$(realpath "$1")
+shift
+emulator=("$@")
 work=$(mktemp -d)
 trap 'kill -KILL $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
 printf '  0\r\nSECTION\r\n  2\r\nENTITIES\r\n' >"$work/PreData.txt"
@@ -44,7 +47,7 @@ wait_for() {
 # start FOLDER NAME: a run over FOLDER/l.csv, in the background, its output
 # in FOLDER/../NAME.out and .err; sets pid.
 start() {
-  "$program" --template "$work/PreData.txt" --folder "$1" --report "$work/$2_結果.csv" "$work/$2.csv" \
+  "${emulator[@]}" "$program" --template "$work/PreData.txt" --folder "$1" --report "$work/$2_結果.csv" "$work/$2.csv" \
     </dev/null >"$work/$2.out" 2>"$work/$2.err" &
   pid=$!
 }
@@ -70,7 +73,7 @@ case "$statusA$statusB" in
   20) winner=b loser=a pitch=150 ;;
   *) problems+=("statuses $statusA and $statusB: not one run drawing and one refused") winner=a loser=b pitch=200 ;;
 esac
-grep -q "別の velmoric-batch が書いている最中です.*$folder" "$work/$loser.err" ||
+grep -q "別の velmoric-batch が書いている最中です.*together" "$work/$loser.err" ||
   problems+=("the second run does not say which folder is busy: $(cat "$work/$loser.err")")
 [ "$(grep -c '書きました' "$work/$loser.out")" -eq 0 ] || problems+=("the refused run said 書きました")
 [ "$(drawings_in "$folder")" -eq 1000 ] || problems+=("$(drawings_in "$folder") drawings, not 1000")
@@ -87,7 +90,8 @@ problems=()
 wait_for "$work/k.out" '^3行目: 書きました' || problems+=("no row was drawn")
 kill -KILL "$pid"
 wait "$pid" 2>/dev/null
-[ -e "$folder/.velmoric-batch.lock" ] || problems+=("no lock file was left to try")
+# Windows removes the file of a program it ended; elsewhere it stays.
+[ ${#emulator[@]} -gt 0 ] || [ -e "$folder/.velmoric-batch.lock" ] || problems+=("no lock file was left to try")
 list "$work/k.csv" 3 150
 status=0
 start "$folder" k
