@@ -7,7 +7,6 @@
 #include <map>
 #include <optional>
 #include <string_view>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -81,10 +80,7 @@ std::string ParseArguments(const std::vector<std::string>& args, Options& option
     return {};
 }
 
-bool IsFileThere(const fs::path& path) {
-    std::error_code error;
-    return fs::exists(path, error) && !fs::is_directory(path, error);
-}
+bool IsFileThere(const fs::path& path) { return WhatIsAt(Utf8FromPath(path)) == PathHolds::Other; }
 
 // Takes the copy of the template and keeps nothing of it.
 class Nowhere final : public ByteSink {
@@ -409,7 +405,7 @@ struct Places {
 bool FindPlaces(const Options& options, const fs::path& list, const ListReader& rows, const RunTemplate& run,
                 Places& places, Output& out) {
     places.folder = Utf8FromPath(options.folder.empty() ? list.parent_path() : AbsolutePath(options.folder));
-    if (std::error_code error; !fs::is_directory(PathFromUtf8(places.folder), error)) {
+    if (WhatIsAt(places.folder) != PathHolds::Folder) {
         out.Error(std::string(texts::kNoFolder) + " " + Visible(places.folder));
         return false;
     }
