@@ -20,6 +20,7 @@
 #include "batch/results_list.h"
 #include "core/template_copy.h"
 #include "core/user_texts.h"
+#include "core/utf8.h"
 #include "batch/written_drawings.h"
 
 namespace velmoric::batch {
@@ -215,6 +216,28 @@ struct DrawnRow {
     std::string line;     // after the row's number on the console
 };
 
+// The last part of a path.
+std::string_view NameOf(std::string_view path) {
+    const std::size_t slash = path.find_last_of(kPathSeparator == '\\' ? "\\/" : "/");
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// Whether two names may be one on a disk that folds the letter case of
+// names: as many characters, the ASCII ones alike but for their case, and
+// none ASCII where the other is not (a disk's case folding maps a character
+// to one character, and no other character to an ASCII letter).
+bool MayFoldToOne(std::string_view a, std::string_view b) {
+    const auto folded = [](char32_t c) { return c >= U'A' && c <= U'Z' ? c - U'A' + U'a' : c; };
+    std::size_t atA = 0;
+    std::size_t atB = 0;
+    while (atA < a.size() && atB < b.size()) {
+        const char32_t ca = NextCharacter(a, atA);
+        const char32_t cb = NextCharacter(b, atB);
+        if ((ca < 0x80 || cb < 0x80) && folded(ca) != folded(cb)) return false;
+    }
+    return atA == a.size() && atB == b.size();
+}
+
 // The files of the run, each known by what it is on its disk
 // (FileIdentity), whatever name reaches it: where the run must not write a
 // drawing, and what it wrote.
@@ -225,27 +248,38 @@ struct RunFiles {
     std::optional<FileEntry> templateFile;  // read from the open template
     std::string resultsPath;
     std::size_t resultsRow = 0;  // the row whose drawing is the results list's file, or 0
+    std::string listPath;
     // Where the drawings' disk numbers a file anew for each spelling of its
-    // name (IdentityHoldsAcrossNames), the drawings written by their size
-    // and time of last change too.
+    // name (IdentityHoldsAcrossNames), a file is known by its size and
+    // times too, under a name that may fold to the other's.
     bool identitiesHold = true;
-    std::multimap<std::pair<std::uint64_t, std::int64_t>, std::pair<FileEntry, std::size_t>> byStamp;
+    struct Written {
+        FileEntry file;
+        std::string name;
+        std::size_t row;
+    };
+    std::multimap<std::pair<std::uint64_t, std::int64_t>, Written> byStamp;
 
-    // The row that wrote this file, or 0.
-    std::size_t RowOf(const FileEntry& file) const {
+    // The row that wrote this file, at that path, or 0.
+    std::size_t RowOf(const FileEntry& file, std::string_view path) const {
         if (const std::size_t row = drawings.RowOf(file.identity); row != 0 || identitiesHold) return row;
         const auto [first, last] = byStamp.equal_range({file.size, file.written});
         for (auto at = first; at != last; ++at) {
-            if (SameFile(at->second.first, file, false)) return at->second.second;
+            if (SameFile(at->second.file, file, false) && MayFoldToOne(at->second.name, NameOf(path))) {
+                return at->second.row;
+            }
         }
         return 0;
     }
-    void Wrote(std::size_t row, const FileEntry& file) {
+    void Wrote(std::size_t row, const FileEntry& file, std::string_view path) {
         drawings.Wrote(row, file.identity);
-        if (!identitiesHold) byStamp.insert({{file.size, file.written}, {file, row}});
+        if (!identitiesHold) byStamp.insert({{file.size, file.written}, {file, std::string(NameOf(path)), row}});
     }
-    bool Same(const std::optional<FileEntry>& a, const std::optional<FileEntry>& b) const {
-        return a && b && SameFile(*a, *b, identitiesHold);
+    bool Same(const std::optional<FileEntry>& a, std::string_view pathA, const std::optional<FileEntry>& b,
+              std::string_view pathB) const {
+        if (!a || !b) return false;
+        if (a->identity == b->identity) return true;
+        return SameFile(*a, *b, identitiesHold) && MayFoldToOne(NameOf(pathA), NameOf(pathB));
     }
 };
 
@@ -256,9 +290,11 @@ struct RunFiles {
 std::string Replaces(const std::string& path, const RunFiles& files) {
     const std::optional<FileEntry> there = path.empty() ? std::nullopt : EntryOf(path);
     if (!there) return {};
-    if (const std::size_t earlier = files.RowOf(*there); earlier != 0) return texts::SameDrawingAs(path, earlier);
-    if (files.Same(there, files.list)) return texts::DrawingIsList(path);
-    if (files.Same(there, files.templateFile)) return texts::DrawingIsTemplate(path);
+    if (const std::size_t earlier = files.RowOf(*there, path); earlier != 0) {
+        return texts::SameDrawingAs(path, earlier);
+    }
+    if (files.Same(there, path, files.list, files.listPath)) return texts::DrawingIsList(path);
+    if (files.Same(there, path, files.templateFile, files.held->path)) return texts::DrawingIsTemplate(path);
     return {};
 }
 
@@ -306,8 +342,10 @@ DrawnRow DrawRow(RowWindow& window, const ListRow& row, RunFiles& files) {
     // The file the drawing is now; the results list, where it leads to the
     // same file, would replace it.
     if (const std::optional<FileEntry> file = EntryOf(drawn.drawing)) {
-        files.Wrote(row.row, *file);
-        if (files.resultsRow == 0 && files.Same(EntryOf(files.resultsPath), file)) files.resultsRow = row.row;
+        files.Wrote(row.row, *file, drawn.drawing);
+        if (files.resultsRow == 0 && files.Same(EntryOf(files.resultsPath), files.resultsPath, file, drawn.drawing)) {
+            files.resultsRow = row.row;
+        }
     }
     return drawn;
 }
@@ -322,13 +360,11 @@ struct Tally {
 
 // Draws the list's rows, each said on the console as soon as it is done and
 // put in the results list, until the list ends or the user stops the run.
-Tally DrawRows(ListReader& list, const std::string& folder, const RunTemplate& run, ResultsList& results,
-               const std::string& resultsPath, Output& out) {
+Tally DrawRows(ListReader& list, const std::string& listPath, const std::string& folder, const RunTemplate& run,
+               ResultsList& results, const std::string& resultsPath, Output& out) {
     Tally tally;
-    RunFiles files{&run.held,   WrittenDrawings(list.MostRows()), EntryOf(list.File()),
-                   run.file,    resultsPath,
-                   0,           IdentityHoldsAcrossNames(folder, kLockName),
-                   {}};
+    RunFiles files{&run.held, WrittenDrawings(list.MostRows()), EntryOf(list.File()), run.file, resultsPath, 0,
+                   listPath,  IdentityHoldsAcrossNames(folder, kLockName),          {}};
     RowWindow window(folder);
     ListRow row;
     while (!(tally.stopped = out.StopAsked()) && list.Next(row)) {
@@ -421,14 +457,16 @@ bool FindPlaces(const Options& options, const fs::path& list, const ListReader& 
     const std::optional<FileEntry> results = EntryOf(places.results);
     const bool identitiesHold = IdentityHoldsAcrossNames(Utf8FromPath(PathFromUtf8(places.results).parent_path()),
                                                          Utf8FromPath(PathFromUtf8(places.results).filename()));
-    const auto same = [&](const std::optional<FileEntry>& other) {
-        return results && other && SameFile(*results, *other, identitiesHold);
+    const auto same = [&](const std::optional<FileEntry>& other, std::string_view otherPath) {
+        if (!results || !other) return false;
+        if (results->identity == other->identity) return true;
+        return SameFile(*results, *other, identitiesHold) && MayFoldToOne(NameOf(places.results), NameOf(otherPath));
     };
-    if (same(EntryOf(rows.File()))) {
+    if (same(EntryOf(rows.File()), Utf8FromPath(list))) {
         out.Error(std::string(texts::kReportIsList) + " " + Visible(places.results));
         return false;
     }
-    if (same(run.file)) {
+    if (same(run.file, run.held.path)) {
         out.Error(std::string(texts::kReportIsTemplate) + " " + Visible(places.results));
         return false;
     }
@@ -505,7 +543,7 @@ int Run(const std::vector<std::string>& args, Output& out) {
 
     ResultsList results;
     results.Begin(places.results, rows.ExtraNames());
-    const Tally tally = DrawRows(rows, places.folder, run, results, places.results, out);
+    const Tally tally = DrawRows(rows, Utf8FromPath(list), places.folder, run, results, places.results, out);
     return EndRun(tally, rows, results, places.results, out);
 }
 
