@@ -238,6 +238,16 @@ bool MayFoldToOne(std::string_view a, std::string_view b) {
     return atA == a.size() && atB == b.size();
 }
 
+// Whether two files, at two paths, are one: one identity; or one device,
+// size and times under names that may be one name. A disk may number a file
+// anew for each spelling of its name (exFAT through FUSE), or again once the
+// system has let go of it (FAT): there a file's size and times tell it.
+bool OneFile(const FileEntry& a, std::string_view pathA, const FileEntry& b, std::string_view pathB) {
+    if (a.identity == b.identity) return true;
+    return a.identity.device == b.identity.device && a.size == b.size && a.written == b.written &&
+           a.changed == b.changed && MayFoldToOne(NameOf(pathA), NameOf(pathB));
+}
+
 // The files of the run, each known by what it is on its disk
 // (FileIdentity), whatever name reaches it: where the run must not write a
 // drawing, and what it wrote.
@@ -249,10 +259,8 @@ struct RunFiles {
     std::string resultsPath;
     std::size_t resultsRow = 0;  // the row whose drawing is the results list's file, or 0
     std::string listPath;
-    // Where the drawings' disk numbers a file anew for each spelling of its
-    // name (IdentityHoldsAcrossNames), a file is known by its size and
-    // times too, under a name that may fold to the other's.
-    bool identitiesHold = true;
+    // The drawings written by their size and time of last change too
+    // (OneFile).
     struct Written {
         FileEntry file;
         std::string name;
@@ -262,24 +270,20 @@ struct RunFiles {
 
     // The row that wrote this file, at that path, or 0.
     std::size_t RowOf(const FileEntry& file, std::string_view path) const {
-        if (const std::size_t row = drawings.RowOf(file.identity); row != 0 || identitiesHold) return row;
+        if (const std::size_t row = drawings.RowOf(file.identity); row != 0) return row;
         const auto [first, last] = byStamp.equal_range({file.size, file.written});
         for (auto at = first; at != last; ++at) {
-            if (SameFile(at->second.file, file, false) && MayFoldToOne(at->second.name, NameOf(path))) {
-                return at->second.row;
-            }
+            if (OneFile(at->second.file, at->second.name, file, path)) return at->second.row;
         }
         return 0;
     }
     void Wrote(std::size_t row, const FileEntry& file, std::string_view path) {
         drawings.Wrote(row, file.identity);
-        if (!identitiesHold) byStamp.insert({{file.size, file.written}, {file, std::string(NameOf(path)), row}});
+        byStamp.insert({{file.size, file.written}, {file, std::string(NameOf(path)), row}});
     }
     bool Same(const std::optional<FileEntry>& a, std::string_view pathA, const std::optional<FileEntry>& b,
               std::string_view pathB) const {
-        if (!a || !b) return false;
-        if (a->identity == b->identity) return true;
-        return SameFile(*a, *b, identitiesHold) && MayFoldToOne(NameOf(pathA), NameOf(pathB));
+        return a && b && OneFile(*a, pathA, *b, pathB);
     }
 };
 
@@ -364,7 +368,7 @@ Tally DrawRows(ListReader& list, const std::string& listPath, const std::string&
                ResultsList& results, const std::string& resultsPath, Output& out) {
     Tally tally;
     RunFiles files{&run.held, WrittenDrawings(list.MostRows()), EntryOf(list.File()), run.file, resultsPath, 0,
-                   listPath,  IdentityHoldsAcrossNames(folder, kLockName),          {}};
+                   listPath,  {}};
     RowWindow window(folder);
     ListRow row;
     while (!(tally.stopped = out.StopAsked()) && list.Next(row)) {
@@ -452,15 +456,10 @@ bool FindPlaces(const Options& options, const fs::path& list, const ListReader& 
         name += PathFromUtf8(texts::kResultsSuffix);
         places.results = Utf8FromPath(list.parent_path() / name);
     }
-    // Another name of the list or the template: where the results list's
-    // disk numbers a file anew for each spelling, their size and times tell.
+    // The list or the template by another name (OneFile).
     const std::optional<FileEntry> results = EntryOf(places.results);
-    const bool identitiesHold = IdentityHoldsAcrossNames(Utf8FromPath(PathFromUtf8(places.results).parent_path()),
-                                                         Utf8FromPath(PathFromUtf8(places.results).filename()));
     const auto same = [&](const std::optional<FileEntry>& other, std::string_view otherPath) {
-        if (!results || !other) return false;
-        if (results->identity == other->identity) return true;
-        return SameFile(*results, *other, identitiesHold) && MayFoldToOne(NameOf(places.results), NameOf(otherPath));
+        return results && other && OneFile(*results, places.results, *other, otherPath);
     };
     if (same(EntryOf(rows.File()), Utf8FromPath(list))) {
         out.Error(std::string(texts::kReportIsList) + " " + Visible(places.results));

@@ -8,7 +8,6 @@
 #include <random>
 #include <utility>
 
-#include "core/file_identity.h"
 #include "core/utf8.h"
 
 namespace velmoric {
@@ -94,27 +93,6 @@ FileError WindowsNameRefusal(std::string_view path) {
         at = end + 1;
     }
     return {};
-}
-
-bool IdentityHoldsAcrossNames(std::string_view utf8Folder, std::string_view name) {
-    std::string path(utf8Folder);
-    if (!path.empty() && path.back() != '/' && path.back() != '\\') path += kPathSeparator;
-    std::string other = path;
-    path += name;
-    for (const char c : name) {
-        const bool upper = c >= 'A' && c <= 'Z';
-        other += upper ? static_cast<char>(c - 'A' + 'a') : AsciiUpper(c);
-    }
-    const std::optional<FileEntry> given = EntryOf(path);
-    const std::optional<FileEntry> folded = EntryOf(other);
-    // Case kept apart (the other name is no file), or one identity.
-    return !given || !folded || given->identity == folded->identity;
-}
-
-bool SameFile(const FileEntry& a, const FileEntry& b, bool identitiesHold) {
-    if (a.identity == b.identity) return true;
-    return !identitiesHold && a.identity.device == b.identity.device && a.size == b.size && a.written == b.written &&
-           a.changed == b.changed;
 }
 
 std::string TemporaryName(std::string_view kind) {

@@ -51,17 +51,4 @@ struct FileEntry {
 std::optional<FileEntry> EntryOf(std::string_view utf8Path);
 std::optional<FileEntry> EntryOf(const FileHandle& file);
 
-// Whether every name of a file in the folder gives its one identity. Not so
-// where the file system folds the letter case of names but numbers a file
-// anew for each spelling that reaches it (an exFAT disk through FUSE): found
-// by asking for the file name, which is in the folder and holds a letter, in
-// the other letter case.
-bool IdentityHoldsAcrossNames(std::string_view utf8Folder, std::string_view name);
-
-// Whether two entries are one file: one identity; or, where identities do
-// not hold across names (IdentityHoldsAcrossNames), one device with the
-// same size and times. A file of the same size written in the same instant
-// is taken for the same file there: a refusal, never a loss.
-bool SameFile(const FileEntry& a, const FileEntry& b, bool identitiesHold);
-
 }  // namespace velmoric
