@@ -4,7 +4,6 @@
 #include <array>
 #include <filesystem>
 #include <limits>
-#include <map>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -222,20 +221,26 @@ std::string_view NameOf(std::string_view path) {
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-// Whether two names may be one on a disk that folds the letter case of
-// names: as many characters, the ASCII ones alike but for their case, and
-// none ASCII where the other is not (a disk's case folding maps a character
-// to one character, and no other character to an ASCII letter).
-bool MayFoldToOne(std::string_view a, std::string_view b) {
-    const auto folded = [](char32_t c) { return c >= U'A' && c <= U'Z' ? c - U'A' + U'a' : c; };
-    std::size_t atA = 0;
-    std::size_t atB = 0;
-    while (atA < a.size() && atB < b.size()) {
-        const char32_t ca = NextCharacter(a, atA);
-        const char32_t cb = NextCharacter(b, atB);
-        if ((ca < 0x80 || cb < 0x80) && folded(ca) != folded(cb)) return false;
+// The class of the names that may be one name on a disk that folds the
+// letter case of names: as many characters, the ASCII ones alike but for
+// their case, and none ASCII where the other is not (a disk's case folding
+// maps a character to one character, and no other character to an ASCII
+// letter). As a digest of the last part of the path.
+std::uint32_t NameClass(std::string_view path) {
+    const std::string_view name = NameOf(path);
+    std::uint64_t digest = 0;
+    for (std::size_t at = 0; at < name.size();) {
+        const char32_t c = NextCharacter(name, at);
+        const char32_t folded = c >= 0x80 ? 0x80 : c >= U'A' && c <= U'Z' ? c - U'A' + U'a' : c;
+        digest = Digest({digest, folded});
     }
-    return atA == a.size() && atB == b.size();
+    return static_cast<std::uint32_t>(digest);
+}
+
+// A file's device, size and times, as a digest.
+std::uint64_t StampOf(const FileEntry& file) {
+    return Digest({file.identity.device, file.size, static_cast<std::uint64_t>(file.written),
+                   static_cast<std::uint64_t>(file.changed)});
 }
 
 // Whether two files, at two paths, are one: one identity; or one device,
@@ -245,7 +250,7 @@ bool MayFoldToOne(std::string_view a, std::string_view b) {
 bool OneFile(const FileEntry& a, std::string_view pathA, const FileEntry& b, std::string_view pathB) {
     if (a.identity == b.identity) return true;
     return a.identity.device == b.identity.device && a.size == b.size && a.written == b.written &&
-           a.changed == b.changed && MayFoldToOne(NameOf(pathA), NameOf(pathB));
+           a.changed == b.changed && NameClass(pathA) == NameClass(pathB);
 }
 
 // The files of the run, each known by what it is on its disk
@@ -259,27 +264,19 @@ struct RunFiles {
     std::string resultsPath;
     std::size_t resultsRow = 0;  // the row whose drawing is the results list's file, or 0
     std::string listPath;
-    // The drawings written by their size and time of last change too
-    // (OneFile).
-    struct Written {
-        FileEntry file;
-        std::string name;
-        std::size_t row;
-    };
-    std::multimap<std::pair<std::uint64_t, std::int64_t>, Written> byStamp;
+    // The time of last change of the run's first drawing: a file changed
+    // before it is none of the run's.
+    std::optional<std::int64_t> firstWritten;
 
-    // The row that wrote this file, at that path, or 0.
+    // The row that wrote this file, at that path, or 0 (OneFile).
     std::size_t RowOf(const FileEntry& file, std::string_view path) const {
         if (const std::size_t row = drawings.RowOf(file.identity); row != 0) return row;
-        const auto [first, last] = byStamp.equal_range({file.size, file.written});
-        for (auto at = first; at != last; ++at) {
-            if (OneFile(at->second.file, at->second.name, file, path)) return at->second.row;
-        }
-        return 0;
+        if (!firstWritten || file.written < *firstWritten) return 0;
+        return drawings.RowOfStamp(StampOf(file), NameClass(path));
     }
     void Wrote(std::size_t row, const FileEntry& file, std::string_view path) {
-        drawings.Wrote(row, file.identity);
-        byStamp.insert({{file.size, file.written}, {file, std::string(NameOf(path)), row}});
+        drawings.Wrote(row, file.identity, StampOf(file), NameClass(path));
+        if (!firstWritten || file.written < *firstWritten) firstWritten = file.written;
     }
     bool Same(const std::optional<FileEntry>& a, std::string_view pathA, const std::optional<FileEntry>& b,
               std::string_view pathB) const {
@@ -368,7 +365,7 @@ Tally DrawRows(ListReader& list, const std::string& listPath, const std::string&
                ResultsList& results, const std::string& resultsPath, Output& out) {
     Tally tally;
     RunFiles files{&run.held, WrittenDrawings(list.MostRows()), EntryOf(list.File()), run.file, resultsPath, 0,
-                   listPath,  {}};
+                   listPath,  std::nullopt};
     RowWindow window(folder);
     ListRow row;
     while (!(tally.stopped = out.StopAsked()) && list.Next(row)) {

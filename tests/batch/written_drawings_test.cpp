@@ -43,5 +43,17 @@ TEST(WrittenDrawingsTest, EveryPartOfTheIdentityTellsFilesApart) {
     EXPECT_EQ(drawings.RowOf({2, 100, 7}), 0u);
 }
 
+// A disk that numbers a file anew for each spelling of its name: the
+// drawing is found by its stamp under a name of the same class, and only so.
+TEST(WrittenDrawingsTest, AFileIsFoundByItsStampUnderANameOfItsClass) {
+    WrittenDrawings drawings(4);
+    drawings.Wrote(2, {1, 100, 0}, Digest({1, 5000, 7, 7}), 42);
+    drawings.Wrote(3, {1, 101, 0}, Digest({1, 5000, 8, 8}), 43);
+    EXPECT_EQ(drawings.RowOfStamp(Digest({1, 5000, 7, 7}), 42), 2u);
+    EXPECT_EQ(drawings.RowOfStamp(Digest({1, 5000, 8, 8}), 43), 3u);
+    EXPECT_EQ(drawings.RowOfStamp(Digest({1, 5000, 7, 7}), 43), 0u);
+    EXPECT_EQ(drawings.RowOfStamp(Digest({2, 5000, 7, 7}), 42), 0u);
+}
+
 }  // namespace
 }  // namespace velmoric::batch
