@@ -89,8 +89,9 @@ void SlowListingTest::windowShowsAndConvertsBeforeTheListIsFull() {
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     auto* folders = window.findChild<FolderList*>(QStringLiteral("Dir1"));
 
-    // Shown with the chain alone while the read waits.
+    // Shown with the chain alone while the read waits, the folder known.
     QTRY_COMPARE(reader_->Waiting(), std::size_t{1});
+    QTRY_VERIFY(!folders->Opening());
     QVERIFY(folders->Listing());
     QCOMPARE(ShownEntries(*folders), Chain(jobs));
     QCOMPARE(folders->currentIndex().data().toString(), QStringLiteral("jobs"));
