@@ -3,6 +3,11 @@
 #include "ui/facts/subfolder_reader.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <cerrno>
 #include <climits>
 #include <filesystem>
@@ -73,7 +78,7 @@ public:
     std::optional<std::vector<std::string>> Read(const std::string& folder, std::stop_token stop) const override {
         // Read straight from the directory: each entry comes with its type,
         // so only links (and entries of file systems that give no type) need
-        // a stat.
+        // a look at what they lead to.
         const int fd = OpenFolder(folder, O_RDONLY);
         if (fd < 0) return std::nullopt;
         DIR* dir = fdopendir(fd);
@@ -82,22 +87,96 @@ public:
             return std::nullopt;
         }
         std::vector<std::string> names;
+        auto links = std::make_shared<LinkChecks>();
         while (const dirent* entry = readdir(dir)) {
             if (stop.stop_requested()) break;
             // A leading dot hides a folder; it also makes "." and "..".
             if (entry->d_name[0] == '.') continue;
-            bool isFolder = entry->d_type == DT_DIR;
-            if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
-                // A link to a folder is listed as the folder; a broken link
-                // is not.
-                struct stat target {};
-                isFolder = fstatat(fd, entry->d_name, &target, 0) == 0 && S_ISDIR(target.st_mode);
+            if (entry->d_type == DT_DIR) {
+                names.emplace_back(entry->d_name);
+            } else if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+                links->names.emplace_back(entry->d_name);
             }
-            if (isFolder) names.emplace_back(entry->d_name);
+        }
+        if (!links->names.empty() && !stop.stop_requested()) {
+            links->folder = dup(fd);
+            links->isFolder.assign(links->names.size(), 0);
+            const std::vector<char> found = links->Check(links, stop);
+            for (std::size_t i = 0; i < found.size(); ++i) {
+                if (found[i]) names.push_back(links->names[i]);
+            }
         }
         closedir(dir);
         return names;
     }
+
+private:
+    // The entries whose type only a look at what they lead to tells: a link
+    // to a folder is listed as the folder, a broken link is not. A link into
+    // a share that does not answer holds the look at it, and only that: the
+    // looks are taken by threads that nothing waits for, and when none has
+    // ended one for a while another takes the next entry. An entry whose
+    // look has not ended when the last does is left out of the list.
+    struct LinkChecks {
+        // How long the reading waits for a look to end before it leaves
+        // that entry to its thread and goes on with another.
+        static constexpr auto kStall = std::chrono::milliseconds(500);
+        // How many entries may hold their looks before the rest are left
+        // out.
+        static constexpr std::size_t kMostHeld = 8;
+
+        ~LinkChecks() {
+            if (folder >= 0) close(folder);
+        }
+
+        // On a thread of its own: takes entries one after another until none
+        // is left.
+        void Look() {
+            std::unique_lock<std::mutex> held(lock);
+            while (next < names.size()) {
+                const std::size_t at = next++;
+                held.unlock();
+                struct stat target {};
+                const bool found = fstatat(folder, names[at].c_str(), &target, 0) == 0 && S_ISDIR(target.st_mode);
+                held.lock();
+                isFolder[at] = found;
+                ++ended;
+                changed.notify_all();
+            }
+        }
+
+        // On the reading thread: which entries were found to be folders,
+        // as far as their looks have ended.
+        std::vector<char> Check(const std::shared_ptr<LinkChecks>& self, const std::stop_token& stop) {
+            std::unique_lock<std::mutex> held(lock);
+            std::size_t threads = 0;
+            bool stalled = true;
+            while (ended < names.size() && !stop.stop_requested()) {
+                // A thread for the entries still to take: at first, and
+                // whenever the looks have stopped ending for a while.
+                if (stalled) {
+                    if (next >= names.size() || threads > kMostHeld) break;
+                    try {
+                        std::thread([self] { self->Look(); }).detach();
+                    } catch (const std::system_error&) {
+                        break;
+                    }
+                    ++threads;
+                }
+                const std::size_t before = ended;
+                stalled = !changed.wait_for(held, kStall, [&] { return ended != before; });
+            }
+            return isFolder;
+        }
+
+        std::mutex lock;
+        std::condition_variable changed;
+        int folder = -1;
+        std::vector<std::string> names;
+        std::vector<char> isFolder;
+        std::size_t next = 0;
+        std::size_t ended = 0;
+    };
 };
 
 }  // namespace
