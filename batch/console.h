@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/visible.h"
+
 namespace velmoric::batch {
 
 class Output {
@@ -24,15 +26,8 @@ public:
     virtual bool StopAsked() const { return false; }
 };
 
-// The one way velmoric-batch shows a character that must not reach a
-// console or a reader unseen: by its code point, "<U+001B>". Every control
-// character is shown so (U+0000-U+001F, U+007F-U+009F), so that a name from
-// a list never moves the cursor or sends a terminal a command; with
-// blanksToo, so are the characters that show as nothing or as a plain space
-// (U+00A0, U+200B, U+FEFF...), for a cell quoted in a message
-// ("3000<U+00A0>"). The control characters in kept stay as they are (the
-// line breaks of the program's own texts that run over lines).
-std::string Visible(std::string_view text, std::string_view kept = {}, bool blanksToo = false);
+// Visible (core/visible.h) shows what must not reach the console unseen.
+using velmoric::Visible;
 
 // How the program was started, as far as it tells whether a person sees its
 // console (Windows).

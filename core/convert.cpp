@@ -86,6 +86,18 @@ void ConvertWithTemplate(ConvertWindow& window, InputFile& templateFile) {
         return cannotWrite({FileErrorKind::ControlCharacter});
     }
 
+    // The folder as the window chose it: a folder it knows, still the same
+    // one on its disk.
+    if (window.ChecksFolder()) {
+        const std::optional<FileIdentity> chosen = window.ChosenFolder();
+        const std::string folder = window.FolderPath();
+        if (!chosen || folder.empty() || IdentityOf(folder) != chosen) {
+            templateFile.Close();
+            window.ShowMessage({MessageKind::FolderNotFound, std::string(messages::kFolderNotFound), folder, {}, {}});
+            return;
+        }
+    }
+
     const DrawingResult result = WriteDrawingFile(templateFile, window.outputPath, inputs, *drawing);
     switch (result.status) {
         case DrawingResult::Status::Written:

@@ -13,6 +13,7 @@
 
 #include "core/blank.h"
 #include "core/file_error.h"
+#include "core/file_identity.h"
 #include "core/path.h"
 #include "core/user_texts.h"
 
@@ -34,6 +35,7 @@ enum class MessageKind {
     Converted,           // the drawing is written
     CannotWrite,         // the drawing could not be written
     CannotReadTemplate,  // the template failed while it was read
+    FolderNotFound,      // the window's folder is not the one it chose
 };
 
 // One message of the command: its kind, the text the window shows, and
@@ -41,8 +43,9 @@ enum class MessageKind {
 struct Message {
     MessageKind kind;
     std::string text;
-    // The drawing's path (Converted, CannotWrite) or the template's
-    // (NoTemplate, CannotReadTemplate); empty for the others.
+    // The drawing's path (Converted, CannotWrite), the template's
+    // (NoTemplate, CannotReadTemplate) or the folder's (FolderNotFound);
+    // empty for the others.
     std::string path;
     // Why the file failed (CannotWrite, CannotReadTemplate).
     FileError error;
@@ -68,6 +71,20 @@ public:
     // onto the next line (BreakLongPath). A front end without message boxes
     // can keep paths whole.
     virtual std::size_t MessagePathWidth() const { return kMessagePathWidth; }
+
+    // Whether the drawing may go only into the folder the window chose, as
+    // it was on its disk when chosen. A window says so, and gives that
+    // folder's identity (ChosenFolder), which it learnt off its own thread
+    // when the folder was opened; the command then asks the folder's disk
+    // once more, right before the drawing is written, and refuses with
+    // FolderNotFound when the folder is gone or is now something else (an
+    // unmounted drive's empty mount point, a folder put in its place), or
+    // when the window knows no folder (none chosen, or one still being
+    // opened). A front end without a folder list checks nothing.
+    virtual bool ChecksFolder() const { return false; }
+    // The chosen folder's identity; nothing when the window knows no
+    // folder.
+    virtual std::optional<FileIdentity> ChosenFolder() const { return std::nullopt; }
 
     // Path of the drawing of the last command, or empty when it had no
     // file name. Set by fn.

@@ -24,6 +24,8 @@ inline constexpr std::string_view kOutOfRange = "寸法が計算できる範囲�
 inline constexpr std::string_view kCannotWrite = "出力ファイルに書き込めません。";
 // Followed by the reason on a line of its own.
 inline constexpr std::string_view kCannotReadTemplate = "PreData.txtファイルを読み込めません。";
+// The folder the window shows is not there, or is no longer the one chosen.
+inline constexpr std::string_view kFolderNotFound = "フォルダーが見つかりません。";
 }  // namespace messages
 
 // The reasons shown below a file's path: a short one for each failure a shop

@@ -125,9 +125,10 @@ protected:
         }
         int taken = 0;
         for (const std::uint64_t number : numbers) {
-            if (std::optional<Subfolders> names = model.TakeAnswer(number)) {
-                model.ShowSubfolders(std::move(*names));
-                ++taken;
+            if (std::optional<FolderAnswer> answer = model.TakeAnswer(number)) {
+                const bool complete = answer->complete;
+                settled.push_back(model.Settle(std::move(*answer)));
+                if (complete) ++taken;
             }
         }
         return taken;
@@ -153,6 +154,8 @@ protected:
 
     TempFolder work;
     std::shared_ptr<HeldReader> held;
+    // What each answer delivered did, in order.
+    std::vector<FolderModel::Settled> settled;
 
 private:
     std::vector<std::thread> threads_;
@@ -186,8 +189,9 @@ TEST_F(FolderModelTest, APathLeadsToAFolderTheCurrentOneOrNothing) {
         {"the current folder with a separator at the end", work.Path() + kPathSeparator, Choice::Current, ""},
         {"the current folder by a dot dot step", work / "sub/..", Choice::Current, ""},
         {"relative, the working folder", ".", Choice::Current, ""},
-        {"missing", work / "missing", Choice::Refused, ""},
-        {"a file", work / "notes.txt", Choice::Refused, ""},
+        // By the text alone: what is there is found off the window's thread.
+        {"missing", work / "missing", Choice::Other, work / "missing"},
+        {"a file", work / "notes.txt", Choice::Other, work / "notes.txt"},
         {"empty", "", Choice::Refused, ""},
 #ifdef _WIN32
         // Windows names folders letter case aside, and takes "/" too.
@@ -195,7 +199,7 @@ TEST_F(FolderModelTest, APathLeadsToAFolderTheCurrentOneOrNothing) {
         {"a subfolder in capitals", work / "SUB", Choice::Other, work / "SUB"},
         {"forward slashes", work.Path() + "/sub/inner", Choice::Other, work / "sub/inner"},
 #else
-        {"a subfolder in capitals", work / "SUB", Choice::Refused, ""},
+        {"a subfolder in capitals", work / "SUB", Choice::Other, work / "SUB"},
 #endif
     };
     for (const auto& c : cases) {
@@ -347,18 +351,19 @@ TEST_F(FolderModelTest, AReadOvertakenByAnotherFolderIsDropped) {
         SCOPED_TRACE(c.what);
         held = std::make_shared<HeldReader>();
         FolderModel model(held);
-        held->Hold(work / "old");
+        held->HoldEntering(work / "old");
         ASSERT_TRUE(Open(model, work / "old"));
         ASSERT_TRUE(held->WaitUntilWaiting(1));
         if (c.answeredFirst) {
             held->LetGo();
-            ASSERT_TRUE(WaitForPosts(1));
+            // What the folder is, then its subfolders.
+            ASSERT_TRUE(WaitForPosts(2));
         }
         ASSERT_TRUE(Open(model, work / "new"));
         EXPECT_EQ(model.Path(), work / "new");
         EXPECT_TRUE(model.Reading());
         JoinReads();
-        EXPECT_EQ(Posted(), c.answeredFirst ? 2u : 1u);
+        EXPECT_EQ(Posted(), c.answeredFirst ? 4u : 2u);
         EXPECT_EQ(Deliver(model), 1);
         EXPECT_FALSE(model.Reading());
         EXPECT_EQ(model.Chain().back(), work / "new");
@@ -376,7 +381,7 @@ TEST_F(FolderModelTest, AReadOfAListThatClosedPostsNothing) {
     held = std::make_shared<HeldReader>();
     {
         FolderModel model(held);
-        held->HoldAll();
+        held->HoldEntering(work.Path());
         ASSERT_TRUE(Open(model, work.Path()));
         ASSERT_TRUE(held->WaitUntilWaiting(1));
         model.Close();
@@ -387,77 +392,215 @@ TEST_F(FolderModelTest, AReadOfAListThatClosedPostsNothing) {
     EXPECT_EQ(Posted(), 0u);
 }
 
-// The window converts while a folder is read: the folder is known from the
-// moment it is chosen, and the drawing goes there.
-TEST_F(FolderModelTest, ConvertDuringAReadWritesIntoTheChosenFolder) {
-    work.Make({"jobs/c", "jobs/a", "jobs/b"});
+// A window over the model, as both windows are to the Convert command: the
+// folder the list shows, and what it was on its disk when it was opened.
+class ListWindow final : public ConvertWindow {
+public:
+    explicit ListWindow(const FolderModel& folders) : folders_(folders) {}
+    std::string BoxText(Box box) const override {
+        switch (box) {
+            case Box::SmallDiameter: return "100";
+            case Box::LargeDiameter: return "300";
+            case Box::Pitch: return "150";
+            case Box::BladeLength: return "1000";
+            case Box::FileName: return "flight";
+        }
+        return {};
+    }
+    std::string FolderPath() const override { return folders_.Path(); }
+    bool ChecksFolder() const override { return true; }
+    std::optional<FileIdentity> ChosenFolder() const override { return folders_.Identity(); }
+    void ShowMessage(const Message& message) override { kinds.push_back(message.kind); }
+    std::vector<MessageKind> kinds;
+
+private:
+    const FolderModel& folders_;
+};
+
+// A drawing goes only into a folder the list shows and knows: not while the
+// folder is still being opened (its disk may never answer), not into one
+// that is now something else under the same path (an unmounted drive's
+// empty mount point, a folder put in the place of another), and never
+// anywhere when the list holds no folder.
+TEST_F(FolderModelTest, ConvertWritesOnlyIntoTheFolderTheListKnows) {
     work.Write("PreData.txt", "0\r\nSECTION\r\n2\r\nENTITIES\r\n");
     const fixtures::WorkingFolder working(PathFromUtf8(work.Path()));
-    held = std::make_shared<HeldReader>();
-    FolderModel model(held);
-    held->HoldAll();
-    ASSERT_TRUE(Open(model, work / "jobs"));
-    ASSERT_TRUE(held->WaitUntilWaiting(1));
-
-    class Window final : public ConvertWindow {
-    public:
-        explicit Window(const FolderModel& folders) : folders_(folders) {}
-        std::string BoxText(Box box) const override {
-            switch (box) {
-                case Box::SmallDiameter: return "100";
-                case Box::LargeDiameter: return "300";
-                case Box::Pitch: return "150";
-                case Box::BladeLength: return "1000";
-                case Box::FileName: return "flight";
-            }
-            return {};
-        }
-        std::string FolderPath() const override { return folders_.Path(); }
-        void ShowMessage(const Message& message) override { kinds.push_back(message.kind); }
-        std::vector<MessageKind> kinds;
-
-    private:
-        const FolderModel& folders_;
-    } window(model);
-    RunConvertCommand(window);
-    EXPECT_EQ(window.kinds, std::vector<MessageKind>{MessageKind::Converted});
-    EXPECT_TRUE(std::filesystem::exists(PathFromUtf8(work / "jobs/flight.dxf")));
-    EXPECT_TRUE(model.Reading());
-
-    JoinReads();
-    EXPECT_EQ(Deliver(model), 1);
-    EXPECT_EQ(Below(model), (std::vector<std::string>{"a", "b", "c"}));
-    EXPECT_TRUE(held->Stopped().empty());
-}
-
-// A folder that can be opened but whose listing fails (a share gone, a
-// folder removed meanwhile) shows its chain alone, and the read ends.
-TEST_F(FolderModelTest, AFolderThatCannotBeListedShowsItsChainAlone) {
-    work.Make({"refused/inner", "gone/inner"});
+    const auto replace = [this](const std::string& folder) {
+        std::filesystem::rename(PathFromUtf8(folder), PathFromUtf8(work / "moved away"));
+        std::filesystem::create_directory(PathFromUtf8(folder));
+    };
+    const auto remove = [](const std::string& folder) { std::filesystem::remove_all(PathFromUtf8(folder)); };
+    enum class Held { Nothing, Entering, Listing };
     const struct {
         const char* what;
-        std::string folder;
+        Held held;                                       // what of the folder's read does not answer
+        std::function<void(const std::string&)> change;  // done to the folder once it is open
+        MessageKind kind;
     } cases[] = {
-        {"the listing fails", work / "refused"},
-        {"the folder is removed before it is read", work / "gone"},
+        {"the folder as it was opened", Held::Nothing, nullptr, MessageKind::Converted},
+        {"a folder whose subfolders are still being read", Held::Listing, nullptr, MessageKind::Converted},
+        {"a folder still being opened", Held::Entering, nullptr, MessageKind::FolderNotFound},
+        {"a folder put in the place of the one opened", Held::Nothing, replace, MessageKind::FolderNotFound},
+        {"a folder removed after it was opened", Held::Nothing, remove, MessageKind::FolderNotFound},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(PathFromUtf8(work / "moved away"));
+        work.Make({"jobs/a"});
+        held = std::make_shared<HeldReader>();
+        FolderModel model(held);
+        switch (c.held) {
+            case Held::Nothing:
+                ASSERT_TRUE(OpenAndRead(model, work / "jobs"));
+                break;
+            case Held::Entering:
+                held->HoldEntering(work / "jobs");
+                ASSERT_TRUE(Open(model, work / "jobs"));
+                ASSERT_TRUE(held->WaitUntilWaiting(1));
+                break;
+            case Held::Listing:
+                held->Hold(work / "jobs");
+                ASSERT_TRUE(Open(model, work / "jobs"));
+                // What the folder is was posted before its listing began.
+                ASSERT_TRUE(held->WaitUntilWaiting(1));
+                EXPECT_EQ(Deliver(model), 0);
+                EXPECT_TRUE(model.Reading());
+                EXPECT_EQ(settled.back(), FolderModel::Settled::Entered);
+                break;
+        }
+        if (c.change) c.change(work / "jobs");
+        ListWindow window(model);
+        RunConvertCommand(window);
+        EXPECT_EQ(window.kinds, std::vector<MessageKind>{c.kind});
+        EXPECT_EQ(std::filesystem::exists(PathFromUtf8(work / "jobs/flight.dxf")), c.kind == MessageKind::Converted);
+        EXPECT_FALSE(std::filesystem::exists(PathFromUtf8(work / "moved away/flight.dxf")));
+        EndReads();
+        remove(work / "jobs");
+    }
+}
+
+// What a read finds decides the folder: one that may be entered is the
+// current folder whether or not it can be listed (a drop folder); one that
+// is gone, or is a file, takes the list back to the folder before, or, with
+// none before, leaves it without a folder, into which nothing is written.
+TEST_F(FolderModelTest, AFolderIsOpenWhenItCanBeEnteredListedOrNot) {
+    work.Make({"start/inner", "refused/inner", "gone/inner"});
+    work.Write("notes.txt", "not a folder");
+    using Settled = FolderModel::Settled;
+    const struct {
+        const char* what;
+        bool fromStart;       // opened from work/start, else with no folder before
+        std::string folder;
+        Settled settled;
+        std::string path;     // where the list is after it
+        std::size_t rows;     // below the chain
+    } cases[] = {
+        {"a folder that cannot be listed", true, work / "refused", Settled::Opened, work / "refused", 0},
+        {"the folder is removed before it is checked", true, work / "gone", Settled::Refused, work / "start", 1},
+        {"a file", true, work / "notes.txt", Settled::Refused, work / "start", 1},
+        {"a folder that cannot be listed, as the first", false, work / "refused", Settled::Opened, work / "refused", 0},
+        {"nothing there, as the first", false, work / "missing", Settled::Refused, "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        work.Make({"gone/inner"});
         held = std::make_shared<HeldReader>();
         held->Fail(work / "refused");
-        held->Hold(c.folder);
         FolderModel model(held);
+        if (c.fromStart) {
+            ASSERT_TRUE(OpenAndRead(model, work / "start"));
+        }
+        held->HoldEntering(c.folder);
+        settled.clear();
         ASSERT_TRUE(Open(model, c.folder));
         ASSERT_TRUE(held->WaitUntilWaiting(1));
+        EXPECT_EQ(model.Path(), c.folder);
+        EXPECT_FALSE(model.Identity());
         if (c.folder == work / "gone") std::filesystem::remove_all(PathFromUtf8(c.folder));
         JoinReads();
         EXPECT_EQ(Deliver(model), 1);
+        EXPECT_EQ(settled, std::vector<Settled>{c.settled});
         EXPECT_FALSE(model.Reading());
-        EXPECT_EQ(model.Path(), c.folder);
-        EXPECT_EQ(Rows(model).size(), model.Chain().size());
+        EXPECT_EQ(model.Path(), c.path);
+        EXPECT_EQ(model.Identity().has_value(), !c.path.empty());
+        if (!c.path.empty()) {
+            EXPECT_EQ(model.Identity(), IdentityOf(c.path));
+            EXPECT_EQ(model.Listable(), c.rows != 0);
+        }
+        EXPECT_EQ(model.Chain(), c.path.empty() ? std::vector<std::string>{} : FolderChain(c.path));
+        EXPECT_EQ(model.SubfolderNames().size(), c.rows);
         EndReads();
     }
 }
+
+// What a row shows for a name: UTF-8 as it is, a control character by its
+// code point, code page 932 decoded and marked, other bytes by their codes;
+// and no two siblings read alike, whatever their names.
+TEST(ShownNamesTest, EveryNameReadsAsItselfAndNoTwoSiblingsAlike) {
+    const std::string zumen932 = "\x90\x7D\x96\xCA";  // 図面 in code page 932
+    const std::string zumenBroken = "\xEF\xBF\xBD}\xEF\xBF\xBD\xEF\xBF\xBD";  // as a lossy decoding writes it
+    const struct {
+        const char* what;
+        std::vector<std::string> names;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"UTF-8 names as they are", {"図面", "job 1", "𠮷野"}, {"図面", "job 1", "𠮷野"}},
+        {"line breaks and other controls by their code points",
+         {"line1\nline2", "line1\nother", "tab\there", "esc\x1B[2J"},
+         {"line1<U+000A>line2", "line1<U+000A>other", "tab<U+0009>here", "esc<U+001B>[2J"}},
+        {"code page 932, decoded and marked", {zumen932}, {"図面 (Shift_JIS)"}},
+        {"bytes of no encoding by their codes, UTF-8 around them kept", {"a\xFF" "b図"}, {"a<0xFF>b図"}},
+        {"a code page 932 name beside its lossy UTF-8 twin",
+         {zumen932, zumenBroken},
+         {"図面 (Shift_JIS)", zumenBroken}},
+        {"a code page 932 name beside a UTF-8 name that reads as it is shown",
+         {zumen932, "図面 (Shift_JIS)"},
+         {"図面 (Shift_JIS) <0x90><0x7D><0x96><0xCA>", "図面 (Shift_JIS)"}},
+        {"a line break beside a UTF-8 name that reads as it is shown",
+         {"a\nb", "a<U+000A>b"},
+         {"a<U+000A>b <0x61><0x0A><0x62>", "a<U+000A>b"}},
+        {"two names that read alike even by their bytes",
+         {"a\nb", "a<U+000A>b <0x61><0x0A><0x62>", "a<U+000A>b"},
+         {"a<U+000A>b <0x61><0x0A><0x62>", "a<U+000A>b <0x61><0x0A><0x62> (2)", "a<U+000A>b"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ShownNames(c.names), c.shown);
+    }
+}
+
+#ifndef _WIN32
+// On Linux a name is bytes: a folder named in code page 932 beside its lossy
+// UTF-8 twin is a row of its own, opens itself, and the drawing's path is
+// made of its bytes.
+TEST_F(FolderModelTest, AFolderNamedInAnotherEncodingOpensItselfNotItsTwin) {
+    const std::string zumen932 = "\x90\x7D\x96\xCA";
+    const std::string zumenBroken = "\xEF\xBF\xBD}\xEF\xBF\xBD\xEF\xBF\xBD";
+    work.Make({zumen932 + "/only here", zumenBroken + "/twin's"});
+    work.Write("PreData.txt", "0\r\nSECTION\r\n2\r\nENTITIES\r\n");
+    const fixtures::WorkingFolder working(PathFromUtf8(work.Path()));
+    FolderModel model;
+    ASSERT_TRUE(OpenAndRead(model, work.Path()));
+    const int first = static_cast<int>(model.Chain().size());
+    ASSERT_EQ(model.Count(), first + 2);
+    std::vector<std::string> texts;
+    for (int row = first; row < model.Count(); ++row) texts.emplace_back(model.TextAt(row));
+    const auto at = std::find(texts.begin(), texts.end(), "図面 (Shift_JIS)");
+    ASSERT_NE(at, texts.end()) << ::testing::PrintToString(texts);
+    const int row = first + static_cast<int>(at - texts.begin());
+    EXPECT_EQ(model.FolderAt(row), work / zumen932);
+
+    ASSERT_TRUE(OpenAndRead(model, model.FolderAt(row)));
+    EXPECT_EQ(model.Path(), work / zumen932);
+    EXPECT_EQ(model.TextAt(first), "図面 (Shift_JIS)");
+    EXPECT_EQ(Below(model), std::vector<std::string>{"only here"});
+    ListWindow window(model);
+    RunConvertCommand(window);
+    EXPECT_EQ(window.kinds, std::vector<MessageKind>{MessageKind::Converted});
+    EXPECT_TRUE(std::filesystem::exists(PathFromUtf8(work / zumen932 + "/flight.dxf")));
+    EXPECT_FALSE(std::filesystem::exists(PathFromUtf8(work / zumenBroken + "/flight.dxf")));
+}
+#endif
 
 }  // namespace
 }  // namespace velmoric::facts

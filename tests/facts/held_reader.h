@@ -1,6 +1,7 @@
 // A folder on a slow share, for the folder list's tests on every system and
-// in both windows: it reads the file system's subfolders, but a read of a
-// held folder waits until the test lets it go, and then gives its answer
+// in both windows: it reads the file system's subfolders, but the listing of
+// a held folder (or, with HoldEntering, the first look at it) waits until
+// the test lets it go, and then gives its answer
 // even if the list told it to stop meanwhile, as a share that answers late
 // would: a stale answer must be dropped by the list, not by the reader.
 #pragma once
@@ -28,12 +29,19 @@ public:
         const std::lock_guard<std::mutex> held(lock_);
         held_.push_back(FullFolderPath(folder));
     }
+    // Holds the first look at folder from now on, as a share whose server
+    // has gone holds the first stat: what it is stays unknown.
+    void HoldEntering(std::string_view folder) {
+        const std::lock_guard<std::mutex> held(lock_);
+        entering_.push_back(FullFolderPath(folder));
+    }
     // Holds every read from now on.
     void HoldAll() {
         const std::lock_guard<std::mutex> held(lock_);
         all_ = true;
     }
-    // The reads of folder fail, as those of a folder that cannot be listed.
+    // The listings of folder fail, as those of a folder that may be entered
+    // but not listed.
     void Fail(std::string_view folder) {
         const std::lock_guard<std::mutex> held(lock_);
         failing_.push_back(FullFolderPath(folder));
@@ -43,6 +51,7 @@ public:
         {
             const std::lock_guard<std::mutex> held(lock_);
             held_.clear();
+            entering_.clear();
             all_ = false;
         }
         changed_.notify_all();
@@ -59,24 +68,21 @@ public:
     std::vector<std::string> Started() const { return Sorted(started_); }
     std::vector<std::string> Stopped() const { return Sorted(stopped_); }
 
-    bool CanOpen(const std::string& folder) const override { return FileSystemSubfolders()->CanOpen(folder); }
+    std::optional<FileIdentity> Enter(const std::string& folder, std::stop_token stop) const override {
+        {
+            const std::lock_guard<std::mutex> held(lock_);
+            started_.push_back(folder);
+        }
+        WaitWhileHeld(folder, stop, entering_);
+        return FileSystemSubfolders()->Enter(folder, stop);
+    }
 
     std::optional<std::vector<std::string>> Read(const std::string& folder, std::stop_token stop) const override {
-        std::unique_lock<std::mutex> held(lock_);
-        started_.push_back(folder);
-        if (IsHeld(folder)) {
-            ++waiting_;
-            changed_.notify_all();
-            // Let go at the latest after a while, so that a list that waited
-            // for its read would fail the test, not hang it.
-            changed_.wait_for(held, std::chrono::seconds(30), [&] { return !IsHeld(folder); });
-            --waiting_;
-            if (stop.stop_requested()) stopped_.push_back(folder);
+        WaitWhileHeld(folder, stop, held_);
+        {
+            const std::lock_guard<std::mutex> held(lock_);
+            if (std::find(failing_.begin(), failing_.end(), folder) != failing_.end()) return std::nullopt;
         }
-        const bool fails = std::find(failing_.begin(), failing_.end(), folder) != failing_.end();
-        held.unlock();
-        changed_.notify_all();
-        if (fails) return std::nullopt;
         return FileSystemSubfolders()->Read(folder, {});
     }
 
@@ -93,8 +99,21 @@ public:
     }
 
 private:
-    bool IsHeld(const std::string& folder) const {
-        return all_ || std::find(held_.begin(), held_.end(), folder) != held_.end();
+    bool IsHeld(const std::string& folder, const std::vector<std::string>& held) const {
+        return (all_ && &held == &held_) || std::find(held.begin(), held.end(), folder) != held.end();
+    }
+    void WaitWhileHeld(const std::string& folder, const std::stop_token& stop, const std::vector<std::string>& list) const {
+        std::unique_lock<std::mutex> held(lock_);
+        if (!IsHeld(folder, list)) return;
+        ++waiting_;
+        changed_.notify_all();
+        // Let go at the latest after a while, so that a list that waited for
+        // its read would fail the test, not hang it.
+        changed_.wait_for(held, std::chrono::seconds(30), [&] { return !IsHeld(folder, list); });
+        --waiting_;
+        if (stop.stop_requested()) stopped_.push_back(folder);
+        held.unlock();
+        changed_.notify_all();
     }
     std::vector<std::string> Sorted(const std::vector<std::string>& folders) const {
         const std::lock_guard<std::mutex> held(lock_);
@@ -106,6 +125,7 @@ private:
     mutable std::mutex lock_;
     mutable std::condition_variable changed_;
     std::vector<std::string> held_;
+    std::vector<std::string> entering_;
     std::vector<std::string> failing_;
     bool all_ = false;
     mutable std::size_t waiting_ = 0;

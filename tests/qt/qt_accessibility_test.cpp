@@ -214,11 +214,14 @@ void AccessibilityTest::driveRowsReadRootsAndFollowTheSelection() {
     QCOMPARE(Selected(Rows(popup)), QStringList{Root("R2")});
     QCOMPARE(ValueOf(list), Root("R2"));
     QCOMPARE(list->text(QAccessible::Name), QStringLiteral("ドライブ"));
+    // The folder list opens the root off the window's thread.
+    QTRY_VERIFY(!static_cast<velmoric::qt::FolderList*>(Control(QStringLiteral("Dir1")))->Opening());
 
-    // A root that cannot be read: the list goes back, its selected row too.
+    // A root that is gone: once that is found, the list goes back, its
+    // selected row too.
     QVERIFY(QDir(Root("r10")).removeRecursively());
     drives->setCurrentIndex(drives->findText(Root("r10")));
-    QCOMPARE(drives->currentText(), Root("R2"));
+    QTRY_COMPARE(drives->currentText(), Root("R2"));
     QCOMPARE(Selected(Rows(popup)), QStringList{Root("R2")});
 }
 

@@ -135,6 +135,7 @@ void ConvertTest::drawingGoesToFolderListsCurrentFolder() {
         drives->setCurrentIndex(drives->findText(Native(Path(entry))));
     }
     QCOMPARE(folders->Path(), Native(Path(target)));
+    QVERIFY(WaitForSubfolders(*folders));
 
     TypeEveryBox();
     QTest::mouseClick(Control<QPushButton>("Command1"), Qt::LeftButton);

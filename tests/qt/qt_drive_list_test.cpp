@@ -16,11 +16,17 @@
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <chrono>
+#include <future>
 #include <memory>
+#include <optional>
+#include <thread>
+#include <type_traits>
 
 #include "tests/facts/held_label_reader.h"
 #include "ui/qt/drive_list.h"
 #include "ui/qt/folder_list.h"
+#include "tests/facts/mounts.h"
 #include "tests/qt/qt_test_support.h"
 #include "ui/qt/velmoric_window.h"
 
@@ -58,6 +64,8 @@ private slots:
     void selectsTheInnermostRootHoldingTheWorkingFolder();
     void currentFolderOfEachRoot();
     void changeFiresOnlyWhenSelectionMoves();
+    void followsRootsAsTheyComeAndGo();
+    void followsTheSystemsMountTable();
     void windowFolderListFollowsTheDrive();
     void unreadableDriveLeavesFolderListWhereItWas();
     void windowShowsAndConvertsWhileARootsCheckTakesSeconds();
@@ -255,35 +263,122 @@ void DriveListTest::windowShowsAndConvertsWhileARootsCheckTakesSeconds() {
     QTest::qWait(50);
 }
 
+// What look gives, from a thread of its own, or nothing when it has not
+// answered within two seconds (a share whose server has gone): the test
+// then says what it skipped, and never waits for the machine's mounts.
+template <typename Look>
+std::optional<std::invoke_result_t<Look>> Bounded(Look look) {
+    std::packaged_task<std::invoke_result_t<Look>()> task(std::move(look));
+    auto answer = task.get_future();
+    std::thread(std::move(task)).detach();
+    if (answer.wait_for(std::chrono::seconds(2)) != std::future_status::ready) return std::nullopt;
+    return answer.get();
+}
+
 // The system's roots come from its mount table, without a pseudo file
 // system; once each root has been checked, those left are folders (no
 // single file mounted, no file system without a size), one of which holds
-// the working folder and is selected.
+// the working folder and is selected. A root of the machine that does not
+// answer is skipped, and said.
 void DriveListTest::systemRootsComeFromTheMountTableAndHoldFilesOnceChecked() {
     const QStringList roots = DriveList::SystemRoots();
     QVERIFY(!roots.isEmpty());
+    QStringList silent;
     for (const QString& root : roots) {
         QVERIFY2(QDir::isAbsolutePath(root), qPrintable(root));
         for (const char* pseudo : {"/proc", "/sys", "/dev"}) {
             const QString top = QLatin1String(pseudo);
             QVERIFY2(root != top && !root.startsWith(top + u'/'), qPrintable(root));
         }
-        const QStorageInfo volume(root);
-        QVERIFY2(!(volume.fileSystemType() == "tmpfs" && root.startsWith(QStringLiteral("/run"))), qPrintable(root));
+        const auto type = Bounded([root] { return QStorageInfo(root).fileSystemType(); });
+        if (!type) {
+            silent << root;
+            continue;
+        }
+        QVERIFY2(!(*type == "tmpfs" && root.startsWith(QStringLiteral("/run"))), qPrintable(root));
     }
 
     DriveList drives;
     drives.show();
     QVERIFY(QTest::qWaitForWindowExposed(&drives));
-    QTRY_VERIFY_WITH_TIMEOUT(!drives.Checking(), 10000);
+    // Every root that answers is checked within the wait; one that does not
+    // keeps its row.
+    if (!QTest::qWaitFor([&drives] { return !drives.Checking(); }, 5000)) {
+        qWarning("some roots' checks had not ended after 5 s");
+    }
     QVERIFY(drives.count() > 0);
     for (int i = 0; i < drives.count(); ++i) {
         const QString root = drives.itemData(i).toString();
         QVERIFY2(roots.contains(root), qPrintable(root));
-        QVERIFY2(QFileInfo(root).isDir(), qPrintable(root));
-        QVERIFY2(root == QDir::rootPath() || QStorageInfo(root).bytesTotal() > 0, qPrintable(root));
+        if (silent.contains(root)) continue;
+        const auto place = Bounded([root] {
+            return QFileInfo(root).isDir() && (root == QDir::rootPath() || QStorageInfo(root).bytesTotal() > 0);
+        });
+        if (!place) {
+            silent << root;
+            continue;
+        }
+        QVERIFY2(*place, qPrintable(root));
     }
     QVERIFY(Native(QDir::currentPath()).startsWith(drives.Drive()));
+    if (!silent.isEmpty()) {
+        qWarning("skipped the roots that did not answer within 2 s: %s", qPrintable(silent.join(QStringLiteral(", "))));
+    }
+}
+
+// Roots that come and go while the list shows: a new one takes its place in
+// the order and is checked, a gone one leaves, the selected one stays and
+// the selection does not move.
+void DriveListTest::followsRootsAsTheyComeAndGo() {
+    const QString top = folder_->path();
+    QVERIFY(MakeFolders(top, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}));
+    auto roots = std::make_shared<QStringList>(QStringList{top + QStringLiteral("/b"), top + QStringLiteral("/d")});
+    DriveList drives([roots] { return *roots; });
+    drives.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&drives));
+    QTRY_VERIFY(!drives.Checking());
+    drives.setCurrentIndex(drives.findData(top + QStringLiteral("/d")));
+    QSignalSpy changes(&drives, &DriveList::Change);
+
+    const struct {
+        const char* what;
+        const char* now;
+        const char* shown;
+    } cases[] = {
+        {"two mounted", "abcd", "abcd"},
+        {"one unmounted", "acd", "acd"},
+        {"the selected one unmounted", "ac", "acd"},
+    };
+    for (const auto& c : cases) {
+        qInfo("%s", c.what);
+        *roots = {};
+        for (const char* name = c.now; *name; ++name) *roots << top + u'/' + QLatin1Char(*name);
+        drives.FollowRoots();
+        QString shown;
+        for (int i = 0; i < drives.count(); ++i) shown += drives.itemData(i).toString().section(u'/', -1);
+        QCOMPARE(shown, QLatin1String(c.shown));
+        QCOMPARE(drives.Drive(), Native(top + QStringLiteral("/d")));
+        QTRY_VERIFY(!drives.Checking());
+    }
+    QCOMPARE(changes.count(), 0);
+}
+
+// A file system mounted or unmounted while the list shows (in a mount
+// namespace of the test's own, as root): the list follows the kernel's
+// table without being asked.
+void DriveListTest::followsTheSystemsMountTable() {
+    const std::string why = velmoric::facts::testing::WhyNoMounts();
+    if (!why.empty()) QSKIP(qPrintable(QStringLiteral("skipped, ") + QString::fromStdString(why)));
+    const QString stick = folder_->path() + QStringLiteral("/stick");
+    QVERIFY(QDir().mkpath(stick));
+    DriveList drives;
+    QCOMPARE(drives.findData(stick), -1);
+    {
+        velmoric::facts::testing::TmpfsMount mounted(stick.toStdString());
+        QVERIFY(mounted.Mounted());
+        QTRY_VERIFY(drives.findData(stick) >= 0);
+    }
+    QTRY_COMPARE(drives.findData(stick), -1);
 }
 
 QTEST_MAIN(DriveListTest)

@@ -252,16 +252,26 @@ void FolderListTest::refusesWhatIsNoReadableFolder_data() {
     QTest::newRow("empty") << QString();
 }
 
+// A path that cannot be made full is refused at once; one that is no folder
+// once that has been found, off the window's thread: the list is back where
+// it was.
 void FolderListTest::refusesWhatIsNoReadableFolder() {
     QFETCH(QString, written);
     const QString before = list_->Path();
     const QStringList shown = ShownEntries(*list_);
     QSignalSpy changes(list_.get(), &FolderList::Change);
+    QSignalSpy refused(list_.get(), &FolderList::Refused);
 
-    QVERIFY(!list_->SetPath(written.replace(u'@', folder_->path())));
+    if (written.isEmpty()) {
+        QVERIFY(!list_->SetPath(written));
+        QCOMPARE(changes.count(), 0);
+    } else {
+        QVERIFY(list_->SetPath(written.replace(u'@', folder_->path())));
+        QVERIFY(refused.wait(10000));
+        QVERIFY(!list_->Listing());
+    }
     QCOMPARE(list_->Path(), before);
     QCOMPARE(ShownEntries(*list_), shown);
-    QCOMPARE(changes.count(), 0);
 }
 
 void FolderListTest::changeOnlyOnRealChange() {

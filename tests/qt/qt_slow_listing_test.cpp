@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 #include "tests/facts/held_reader.h"
@@ -48,6 +49,7 @@ private slots:
     void cleanup();
 
     void windowShowsAndConvertsBeforeTheListIsFull();
+    void windowPaintsAndEndsWhileAFolderIsBeingOpened();
     void subfoldersComeInWhereTheChainStands();
     void changingFolderMidReadDropsTheOldRead_data();
     void changingFolderMidReadDropsTheOldRead();
@@ -89,8 +91,9 @@ void SlowListingTest::windowShowsAndConvertsBeforeTheListIsFull() {
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     auto* folders = window.findChild<FolderList*>(QStringLiteral("Dir1"));
 
-    // Shown with the chain alone while the read waits.
+    // Shown with the chain alone while the read waits, the folder known.
     QTRY_COMPARE(reader_->Waiting(), std::size_t{1});
+    QTRY_VERIFY(!folders->Opening());
     QVERIFY(folders->Listing());
     QCOMPARE(ShownEntries(*folders), Chain(jobs));
     QCOMPARE(folders->currentIndex().data().toString(), QStringLiteral("jobs"));
@@ -111,6 +114,74 @@ void SlowListingTest::windowShowsAndConvertsBeforeTheListIsFull() {
     QVERIFY(WaitForSubfolders(*folders));
     const QStringList subfolders = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
     QCOMPARE(ShownEntries(*folders), Chain(jobs) + subfolders);
+}
+
+namespace {
+
+// Counts the paintings of a widget.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++count;
+        return false;
+    }
+};
+
+}  // namespace
+
+// The working folder's disk does not answer for seconds (a share whose
+// server has gone): the window paints all the while, the list shows the
+// folder is being opened, Convert writes nothing, and 終　了 ends the
+// program at once.
+void SlowListingTest::windowPaintsAndEndsWhileAFolderIsBeingOpened() {
+    const QString jobs = Path(QStringLiteral("jobs"));
+    WorkingFolder working(jobs);
+    MessageRecorder messages;
+    reader_->HoldEntering(Utf8(jobs));
+
+    const QString root = folder_->path();
+    Velmoric window([root] { return QStringList{root}; }, reader_);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* folders = window.findChild<FolderList*>(QStringLiteral("Dir1"));
+    QTRY_COMPARE(reader_->Waiting(), std::size_t{1});
+    QVERIFY(folders->Opening());
+    QCOMPARE(folders->viewport()->cursor().shape(), Qt::BusyCursor);
+    QCOMPARE(ShownEntries(*folders), Chain(jobs));
+
+    // Two seconds of the held disk: every repaint asked for is painted.
+    auto* convert = window.findChild<QPushButton*>(QStringLiteral("Command1"));
+    PaintCounter paints(convert);
+    for (int i = 0; i < 20; ++i) {
+        convert->update();
+        QTest::qWait(100);
+    }
+    QVERIFY2(paints.count >= 10, qPrintable(QString::number(paints.count)));
+    QCOMPARE(reader_->Waiting(), std::size_t{1});
+
+    const std::pair<const char*, const char*> typed[] = {
+        {"Text1", "100"}, {"Text4", "300"}, {"Text2", "150"}, {"Text5", "1000"}, {"Text3", "flight"}};
+    for (const auto& [name, text] : typed) {
+        window.findChild<QLineEdit*>(QLatin1String(name))->setText(QLatin1String(text));
+    }
+    QTest::mouseClick(convert, Qt::LeftButton);
+    QCOMPARE(messages.texts, QStringList{QStringLiteral("フォルダーが見つかりません。")});
+    QVERIFY(!QFile::exists(Path(QStringLiteral("jobs/flight.dxf"))));
+
+    // 終　了 while the disk still holds.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    guard.start(5000);
+    QTimer::singleShot(0, [&window] {
+        QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("Command2")), Qt::LeftButton);
+    });
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QCOMPARE(reader_->Waiting(), std::size_t{1});
 }
 
 // The highlight that the user moved while the subfolders were read, and the

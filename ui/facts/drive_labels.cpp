@@ -36,15 +36,41 @@ void DriveLabels::Show(std::vector<std::string> roots, std::vector<std::string> 
     // of a read dropped by this one is never that of a read waited for.
     while (reads_.size() < roots_.size()) reads_.push_back(std::make_unique<LatestRead<DriveAnswer>>());
     for (std::size_t row = 0; row < roots_.size(); ++row) reads_[row]->Begin();
-    handedOut_ = false;
+    handedOut_.assign(roots_.size(), false);
+    gone_.assign(roots_.size(), false);
+}
+
+std::size_t DriveLabels::Add(std::string root, std::string shortText) {
+    const std::size_t row = roots_.size();
+    roots_.push_back(std::move(root));
+    shortTexts_.push_back(std::move(shortText));
+    labels_.emplace_back();
+    if (reads_.size() <= row) reads_.push_back(std::make_unique<LatestRead<DriveAnswer>>());
+    reads_[row]->Begin();
+    handedOut_.push_back(false);
+    gone_.push_back(false);
+    return row;
+}
+
+void DriveLabels::Forget(std::size_t row) {
+    if (row >= roots_.size()) return;
+    reads_[row]->Drop();
+    gone_[row] = true;
+}
+
+std::size_t DriveLabels::RowOf(std::string_view root) const {
+    for (std::size_t row = 0; row < roots_.size(); ++row) {
+        if (!gone_[row] && roots_[row] == root) return row;
+    }
+    return roots_.size();
 }
 
 std::vector<DriveLabelRead> DriveLabels::TakeReads() {
     std::vector<DriveLabelRead> reads;
-    if (handedOut_) return reads;
-    handedOut_ = true;
     for (std::size_t row = 0; row < roots_.size(); ++row) {
-        if (reads_[row]->Waiting()) reads.push_back(DriveLabelRead(reader_, roots_[row], row, reads_[row]->Current()));
+        if (handedOut_[row] || !reads_[row]->Waiting()) continue;
+        handedOut_[row] = true;
+        reads.push_back(DriveLabelRead(reader_, roots_[row], row, reads_[row]->Current()));
     }
     return reads;
 }

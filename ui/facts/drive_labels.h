@@ -80,7 +80,16 @@ public:
     // list shows it, whichever rows the window takes out.
     void Show(std::vector<std::string> roots, std::vector<std::string> shortTexts);
 
-    // The reads of the rows, once: nothing once they have been handed out.
+    // A root mounted since: a row of its own at the end, whose read is
+    // waited for. Gives its row.
+    std::size_t Add(std::string root, std::string shortText);
+    // A root that has gone: its read is no longer waited for.
+    void Forget(std::size_t row);
+    // Which row holds root, among those not forgotten; Count() for none.
+    std::size_t RowOf(std::string_view root) const;
+
+    // The reads of the rows, each once: nothing for a row whose read has
+    // been handed out.
     std::vector<DriveLabelRead> TakeReads();
     // Whether any row's read is still waited for.
     bool Reading() const;
@@ -102,7 +111,9 @@ private:
     std::vector<std::string> shortTexts_;
     std::vector<DriveLabel> labels_;
     std::vector<std::unique_ptr<LatestRead<DriveAnswer>>> reads_;
-    bool handedOut_ = false;
+    // Whether each row's read has been handed out, and whether it is gone.
+    std::vector<bool> handedOut_;
+    std::vector<bool> gone_;
 };
 
 }  // namespace velmoric::facts

@@ -1,6 +1,7 @@
-// What a screen reader reads of the folder list beyond the folders' names,
-// made here for both windows: which rows are the open chain, how deep each
-// lies, and what the current folder holds. UTF-8.
+// What the folder list says beyond the folders' names, made here for both
+// windows: the mark of a name in code page 932, and what a screen reader
+// reads of the rows: which rows are the open chain, how deep each lies, and
+// what the current folder holds. UTF-8.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +18,10 @@ inline constexpr std::string_view kSubfolders = "サブフォルダー ";
 inline constexpr std::string_view kSubfolderUnit = " 個";
 inline constexpr std::string_view kNoSubfolders = "サブフォルダーなし";
 inline constexpr std::string_view kTextSeparator = "、";
+
+// After a folder's name that is not UTF-8 but code page 932, as Windows
+// wrote names in Japan, shown decoded: "図面 (Shift_JIS)".
+inline constexpr std::string_view kCp932Mark = " (Shift_JIS)";
 
 // A row of the open chain, level counting from 1 at the root:
 // "開いているフォルダー、階層 3".

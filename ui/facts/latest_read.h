@@ -95,6 +95,19 @@ public:
         return answer;
     }
 
+    // The same for a ticket that gives more than once (a first answer, then
+    // a fuller one): what it gave last and nobody has taken yet, while the
+    // wait goes on; Finish ends it. Nothing for the number of a dropped
+    // ticket, or when nothing new was given.
+    std::optional<Answer> TakeSoFar(std::uint64_t number) {
+        if (!ticket_ || ticket_->number_ != number) return std::nullopt;
+        const std::lock_guard<std::mutex> held(ticket_->lock_);
+        return std::exchange(ticket_->answer_, std::nullopt);
+    }
+    // Ends the wait for the ticket waited for, as Take does with the answer:
+    // its reader is not told to stop.
+    void Finish() { ticket_.reset(); }
+
 private:
     std::shared_ptr<Ticket> ticket_;
     std::uint64_t issued_ = 0;

@@ -2,8 +2,10 @@
 // system behind it (subfolder_reader_posix.cpp, subfolder_reader_win32.cpp,
 // chosen by ui/CMakeLists.txt as core's file layer is). Each system's file
 // holds its whole rule: the full form of a folder's path, which folders are
-// hidden, whether a folder can be opened, the listing itself and, where the
-// system says it, the order of the names. Paths and names are UTF-8.
+// hidden, what a folder is on its disk, the listing itself and, where the
+// system says it, the order of the names. Paths and names are UTF-8 on
+// Windows; on Linux they are the system's bytes, which are UTF-8 for most
+// names but not for all (names copied from Windows in code page 932).
 #pragma once
 
 #include <functional>
@@ -14,17 +16,22 @@
 #include <string_view>
 #include <vector>
 
+#include "core/file_identity.h"
+
 namespace velmoric::facts {
 
 class SubfolderReader {
 public:
     virtual ~SubfolderReader() = default;
-    // Whether folder (full, as FullFolderPath gives it) is a folder whose
-    // entries the user may list. Asked on the window's thread before the
-    // folder is opened, so it looks no further than the folder itself.
-    virtual bool CanOpen(const std::string& folder) const = 0;
+    // What folder (full, as FullFolderPath gives it) is on its disk, when it
+    // is a folder the user may enter, and so write drawings into, whether or
+    // not they may list it; nothing for anything else, or where nothing is.
+    // Called on a thread of its own, before Read: a share whose server has
+    // gone may never answer. Once stop is requested nobody wants the answer.
+    virtual std::optional<FileIdentity> Enter(const std::string& folder, std::stop_token stop) const = 0;
     // The names of the subfolders of folder that the system's file manager
-    // shows (hidden ones left out), in any order; nothing when they cannot
+    // shows (hidden ones left out), in any order, each as the system gives
+    // it (on Linux its bytes, whatever they are); nothing when they cannot
     // be read. Called on a thread of its own; once stop is requested nobody
     // wants the answer, and it may give up.
     virtual std::optional<std::vector<std::string>> Read(const std::string& folder, std::stop_token stop) const = 0;
@@ -54,5 +61,9 @@ using NameOrder = std::function<void(std::vector<std::string>& names, std::stop_
 // the desktop's collation, which the window's toolkit gives; this one is the
 // names' bytes.
 NameOrder SystemNameOrder();
+
+// A name in code page 932, as Windows wrote names in Japan, made UTF-8 by the
+// system's own converter; nothing for bytes that are no such text.
+std::optional<std::string> Cp932Text(std::string_view name);
 
 }  // namespace velmoric::facts

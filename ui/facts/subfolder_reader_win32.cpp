@@ -24,19 +24,15 @@ bool IsDot(const wchar_t* name) {
 
 class FileSystemReader final : public SubfolderReader {
 public:
-    bool CanOpen(const std::string& folder) const override {
+    std::optional<FileIdentity> Enter(const std::string& folder, std::stop_token) const override {
         const QuietDriveErrors quiet;
         const std::wstring wide = Utf8ToWide(folder);
         const DWORD attributes = GetFileAttributesW(wide.c_str());
-        if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
-        // Opened for listing, which is refused where the user may not list
-        // it, but not listed: one look at a share, and Wine reads no entry.
-        const HANDLE opened = CreateFileW(wide.c_str(), FILE_LIST_DIRECTORY,
-                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-        if (opened == INVALID_HANDLE_VALUE) return false;
-        CloseHandle(opened);
-        return true;
+        if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return std::nullopt;
+        // Its volume and file id, from the folder opened as a place, not for
+        // listing: a folder the user may write into but not list is a place
+        // for drawings.
+        return IdentityOf(folder);
     }
 
     std::optional<std::vector<std::string>> Read(const std::string& folder, std::stop_token stop) const override {
@@ -115,6 +111,17 @@ NameOrder SystemNameOrder() {
         for (const auto& [key, i] : keyed) sorted.push_back(std::move(names[i]));
         names = std::move(sorted);
     };
+}
+
+std::optional<std::string> Cp932Text(std::string_view name) {
+    constexpr UINT kCodePage = 932;
+    if (name.empty()) return std::string();
+    const int size = static_cast<int>(name.size());
+    const int length = MultiByteToWideChar(kCodePage, MB_ERR_INVALID_CHARS, name.data(), size, nullptr, 0);
+    if (length == 0) return std::nullopt;
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(kCodePage, MB_ERR_INVALID_CHARS, name.data(), size, wide.data(), length);
+    return WideToUtf8(wide);
 }
 
 }  // namespace velmoric::facts

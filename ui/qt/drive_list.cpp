@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QSignalBlocker>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <algorithm>
 #include <string>
@@ -14,6 +15,9 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "ui/facts/mount_table.h"
 #include "ui/qt/file_order.h"
@@ -117,15 +121,12 @@ QAccessibleInterface* DriveListAccessibleOf(const QString& className, QObject* o
 
 DriveList::DriveList(const RootSource& source, std::shared_ptr<const facts::DriveLabelReader> checks,
                      QWidget* parent)
-    : QComboBox(parent), checks_(std::move(checks)) {
+    : QComboBox(parent), source_(source), checks_(std::move(checks)) {
     // Qt keeps one of each factory, however often it is given, until the
     // application ends.
     QAccessible::installFactory(DriveListAccessibleOf);
 
-    QStringList roots = source ? source() : SystemRoots();
-    for (QString& root : roots) root = CleanRoot(root);
-    std::sort(roots.begin(), roots.end(), FileOrderCollator());
-    roots.removeDuplicates();
+    const QStringList roots = Roots();
     std::vector<std::string> checked;
     std::vector<std::string> texts;
     for (int row = 0; row < int(roots.size()); ++row) {
@@ -143,11 +144,56 @@ DriveList::DriveList(const RootSource& source, std::shared_ptr<const facts::Driv
     connect(this, &QComboBox::currentIndexChanged, this, &DriveList::FollowInPopupList);
     connect(this, &QComboBox::currentIndexChanged, this, &DriveList::AnnounceChoice);
     connect(this, &QComboBox::currentIndexChanged, this, &DriveList::Change);
+
+    if (!source_) {
+        // The kernel marks the table for a poll (POLLPRI) whenever a file
+        // system is mounted or unmounted. Opening it asks no file system.
+        mounts_ = open("/proc/self/mounts", O_RDONLY | O_CLOEXEC);
+        if (mounts_ >= 0) {
+            auto* notifier = new QSocketNotifier(qintptr(mounts_), QSocketNotifier::Exception, this);
+            connect(notifier, &QSocketNotifier::activated, this, &DriveList::FollowRoots);
+        }
+    }
+}
+
+QStringList DriveList::Roots() const {
+    QStringList roots = source_ ? source_() : SystemRoots();
+    for (QString& root : roots) root = CleanRoot(root);
+    std::sort(roots.begin(), roots.end(), FileOrderCollator());
+    roots.removeDuplicates();
+    return roots;
+}
+
+void DriveList::FollowRoots() {
+    const QStringList roots = Roots();
+    {
+        // The selection stays on its root, whose index may move: no change
+        // of drive for the window, nor a new choice for a screen reader.
+        const QSignalBlocker quiet(this);
+        for (int index = count() - 1; index >= 0; --index) {
+            if (roots.contains(itemData(index).toString()) || index == currentIndex()) continue;
+            checks_.Forget(std::size_t(itemData(index, kCheckRowRole).toInt()));
+            removeItem(index);
+        }
+        const QCollator order = FileOrderCollator();
+        for (const QString& root : roots) {
+            if (findData(root) >= 0) continue;
+            int at = 0;
+            while (at < count() && order.compare(itemData(at).toString(), root) < 0) ++at;
+            const QString text = QDir::toNativeSeparators(root);
+            const std::size_t row = checks_.Add(QFile::encodeName(root).toStdString(), text.toStdString());
+            insertItem(at, text, root);
+            setItemData(at, int(row), kCheckRowRole);
+        }
+    }
+    FollowInPopupList();
+    if (checksLaunched_) LaunchChecks();
 }
 
 DriveList::~DriveList() {
     // No check hands anything to the list from here on.
     checks_.Close();
+    if (mounts_ >= 0) ::close(mounts_);
 }
 
 QString DriveList::Drive() const { return QDir::toNativeSeparators(currentData().toString()); }
@@ -229,6 +275,7 @@ void DriveList::paintEvent(QPaintEvent* event) {
 }
 
 void DriveList::LaunchChecks() {
+    checksLaunched_ = true;
     for (facts::DriveLabelRead& read : checks_.TakeReads()) {
         try {
             // A thread of its own that nothing waits for: a check that hangs

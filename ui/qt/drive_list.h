@@ -55,6 +55,13 @@ public:
     // Whether any root's check is still waited for.
     bool Checking() const { return checks_.Reading(); }
 
+    // Asks the source for the roots again: a root that has gone leaves the
+    // list (unless it is the selected one, which the folder list is on),
+    // one that has come is put in its place and checked. The system's
+    // roots are followed so whenever the kernel says the mount table has
+    // changed.
+    void FollowRoots();
+
     // Selects root without a Change: the window goes back so to the root
     // that the folder list is on when another cannot be read.
     void ReturnTo(const QString& root);
@@ -82,6 +89,9 @@ private:
     // Orca reads a root chosen with the arrow keys.
     void AnnounceChoice();
 
+    // The source's roots, clean, sorted and each once.
+    QStringList Roots() const;
+
     // Index of the longest root that holds path, or -1.
     int RootHolding(const QString& path) const;
 
@@ -92,10 +102,16 @@ private:
     // list, unless it is the selected one.
     void TakeCheck(std::size_t row, std::uint64_t number);
 
+    // Where the roots come from.
+    RootSource source_;
     // The roots as checked, each by its row when the list was made.
     facts::DriveLabels checks_;
+    // The mount table, which the kernel marks when it changes; -1 when the
+    // roots are not the system's.
+    int mounts_ = -1;
     // Whether the checks have been asked for (after the first drawing).
     bool checksQueued_ = false;
+    bool checksLaunched_ = false;
 };
 
 }  // namespace velmoric::qt

@@ -3,6 +3,7 @@
 #include <QAbstractListModel>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QItemSelectionModel>
@@ -77,7 +78,7 @@ void SortInFileOrder(std::vector<std::string>& names, std::stop_token stop) {
     texts.reserve(qsizetype(names.size()));
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (stop.stop_requested()) return;
-        texts << FromUtf8(names[i]);
+        texts << FromUtf8(facts::ShownName(names[i]));
         keyed.emplace_back(collator.sortKey(texts.constLast()), i);
     }
     std::sort(keyed.begin(), keyed.end(), [&texts](const auto& a, const auto& b) {
@@ -110,7 +111,7 @@ public:
     // highlight among them and the scroll position stay as they are.
     template <typename Add>
     void AddSubfolders(std::size_t count, Add&& add) {
-        if (count == 0) return;
+        if (count == 0) return add();
         const int first = int(folders_.Chain().size());
         beginInsertRows({}, first, first + int(count) - 1);
         add();
@@ -181,23 +182,41 @@ FolderList::~FolderList() {
 
 bool FolderList::Listing() const { return folders_.Reading(); }
 
-QString FolderList::Path() const { return QDir::toNativeSeparators(FromUtf8(folders_.Path())); }
+QString FolderList::Path() const { return QDir::toNativeSeparators(QFile::decodeName(folders_.Path().c_str())); }
+
+std::optional<FileIdentity> FolderList::Identity() const { return folders_.Identity(); }
 
 bool FolderList::SetPath(const QString& path) {
-    const QByteArray written = QDir::fromNativeSeparators(path).toUtf8();
+    const QByteArray written = QFile::encodeName(QDir::fromNativeSeparators(path));
+    return OpenFolder(std::string(written.constData(), std::size_t(written.size())));
+}
+
+bool FolderList::OpenFolder(const std::string& path) {
     std::string folder;
-    switch (folders_.Choose(std::string_view(written.constData(), std::size_t(written.size())), folder)) {
+    switch (folders_.Choose(path, folder)) {
         case facts::FolderModel::Choice::Refused: return false;
         case facts::FolderModel::Choice::Current: return true;
         case facts::FolderModel::Choice::Other: break;
     }
     model_->Show([&] { folders_.Open(std::move(folder)); });
-    const QModelIndex current = model_->index(int(folders_.Chain().size()) - 1);
-    setCurrentIndex(current);
-    scrollTo(current);
+    ShowCurrent();
     StartReading();
     emit Change();
     return true;
+}
+
+void FolderList::ShowCurrent() {
+    // While a folder is being opened the list says so with the busy
+    // pointer; it takes clicks and keys all the while.
+    if (folders_.Opening()) {
+        viewport()->setCursor(Qt::BusyCursor);
+    } else {
+        viewport()->unsetCursor();
+    }
+    if (folders_.Chain().empty()) return;
+    const QModelIndex current = model_->index(int(folders_.Chain().size()) - 1);
+    setCurrentIndex(current);
+    scrollTo(current);
 }
 
 void FolderList::StartReading() {
@@ -224,15 +243,28 @@ void FolderList::StartReading() {
 }
 
 void FolderList::ShowSubfolders(std::uint64_t number) {
+    const bool wasOpening = folders_.Opening();
     // A read for a folder that is no longer current is never shown.
-    std::optional<facts::Subfolders> names = folders_.TakeAnswer(number);
-    if (!names) return;
-    model_->AddSubfolders(names->size(), [&] { folders_.ShowSubfolders(std::move(*names)); });
-    emit Listed();
+    std::optional<facts::FolderAnswer> answer = folders_.TakeAnswer(number);
+    if (!answer) return;
+    if (!answer->identity) {
+        model_->Show([&] { folders_.Settle(std::move(*answer)); });
+        ShowCurrent();
+        emit Refused();
+        emit Change();
+        return;
+    }
+    const std::size_t count = answer->subfolders ? answer->subfolders->size() : 0;
+    const bool complete = answer->complete;
+    // The highlight and the scroll position stay where the user left them.
+    model_->AddSubfolders(complete ? count : 0, [&] { folders_.Settle(std::move(*answer)); });
+    viewport()->unsetCursor();
+    if (wasOpening) emit Opened();
+    if (complete) emit Listed();
 }
 
 void FolderList::OpenEntry(const QModelIndex& index) {
-    if (index.isValid()) SetPath(FromUtf8(folders_.FolderAt(index.row())));
+    if (index.isValid()) OpenFolder(folders_.FolderAt(index.row()));
 }
 
 void FolderList::currentChanged(const QModelIndex& current, const QModelIndex& previous) {

@@ -16,6 +16,8 @@
 #include <QListView>
 #include <QString>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <memory>
 
 #include "ui/facts/folder_model.h"
@@ -34,19 +36,31 @@ public:
     explicit FolderList(QWidget* parent = nullptr, std::shared_ptr<const facts::SubfolderReader> reader = {});
     ~FolderList() override;
 
-    // The full path of the current folder in the system's notation. It ends
-    // in a separator only at the root ("/"). Empty until a folder has
-    // been opened.
+    // The full path of the current folder in the system's notation, as text
+    // (a name that is not UTF-8 does not read back to its bytes: Folder
+    // does). It ends in a separator only at the root ("/"). Empty when the
+    // list has no folder.
     QString Path() const;
+    // The current folder's full path as the system's bytes.
+    const std::string& Folder() const { return folders_.Path(); }
+    // What the current folder was on its disk when it was opened; nothing
+    // while that is not known yet (Opening), or when the list has none.
+    std::optional<FileIdentity> Identity() const;
 
     // Makes path (absolute, or relative to the working folder) the current
-    // folder. A folder that does not exist or cannot be read is refused with
-    // false, and the list stays where it was. The chain shows at once; the
-    // subfolders follow once read (Listed), and a read still under way for
-    // the folder before is dropped.
+    // folder, being opened: false for a path that cannot be made full. The
+    // chain shows at once; whether it is a folder and its subfolders are
+    // found off the window's thread, and then either it is open (Opened,
+    // then Listed) or the list goes back to the folder before (Refused). A read still under
+    // way for the folder before is dropped.
     bool SetPath(const QString& path);
+    // The same for a path as the system's bytes.
+    bool OpenFolder(const std::string& path);
 
-    // Whether the subfolders of the current folder are still being read.
+    // Whether what the current folder is, is still being found; the list
+    // shows the busy pointer meanwhile.
+    bool Opening() const { return folders_.Opening(); }
+    // Whether the current folder is still being opened or listed.
     bool Listing() const;
 
     void keyboardSearch(const QString& search) override;
@@ -54,8 +68,14 @@ public:
 signals:
     // The current folder has changed.
     void Change();
-    // The subfolders of the current folder are in the list.
+    // What the current folder is, is known: a drawing may go into it.
+    void Opened();
+    // The current folder is open: its subfolders are in the list, if it
+    // could be listed.
     void Listed();
+    // The folder being opened is no folder (gone, a file, not permitted):
+    // the list is back on the folder before, or holds none.
+    void Refused();
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
@@ -67,6 +87,9 @@ protected:
 
 private:
     void OpenEntry(const QModelIndex& index);
+    // Highlights the current folder's row and shows whether it is being
+    // opened.
+    void ShowCurrent();
     // Reads the subfolders of the current folder on a thread of its own.
     void StartReading();
     // Takes the subfolders that the read numbered number gave, unless the

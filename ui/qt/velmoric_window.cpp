@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFontInfo>
 #include <QIcon>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include "ui/qt/folder_list.h"
 #include "ui/qt/message_box.h"
 #include "ui/qt/text_box.h"
+#include "ui/facts/subfolder_reader.h"
 #include "ui/facts/window_facts.h"
 
 // Resources must be registered outside any namespace.
@@ -105,11 +107,16 @@ Velmoric::Velmoric(const std::function<QStringList()>& driveRoots,
 
     FitCaptionFont();
 
-    // The working folder; its root should it not be readable.
-    if (!dir1_->SetPath(drive1_->CurrentFolderOf(drive1_->Drive()))) dir1_->SetPath(drive1_->Drive());
+    // The working folder, whatever it holds and whether or not it can be
+    // listed; should it be no folder at all, the list holds none, and no
+    // drawing is written until one is chosen.
+    workingFolder_ = facts::FullFolderPath(".");
     shownDrive_ = drive1_->Drive();
+    dir1_->OpenFolder(workingFolder_);
 
     connect(drive1_, &DriveList::Change, this, &Velmoric::ChangeDrive);
+    connect(dir1_, &FolderList::Opened, this, &Velmoric::FolderOpened);
+    connect(dir1_, &FolderList::Refused, this, &Velmoric::FolderRefused);
     connect(static_cast<QPushButton*>(Control("Command1")), &QPushButton::clicked, this, &Velmoric::Convert);
     connect(static_cast<QPushButton*>(Control("Command2")), &QPushButton::clicked, this, &Velmoric::Exit);
 }
@@ -185,7 +192,9 @@ std::string Velmoric::BoxText(Box box) const {
     return static_cast<const QLineEdit*>(Control(facts::ControlOf(box)))->text().toStdString();
 }
 
-std::string Velmoric::FolderPath() const { return dir1_->Path().toStdString(); }
+std::string Velmoric::FolderPath() const { return dir1_->Folder(); }
+
+std::optional<FileIdentity> Velmoric::ChosenFolder() const { return dir1_->Identity(); }
 
 void Velmoric::ShowMessage(const Message& message) { ShowMessageBox(this, QString::fromStdString(message.text)); }
 
@@ -194,12 +203,31 @@ void Velmoric::Convert() { RunConvertCommand(*this); }
 void Velmoric::Exit() { QCoreApplication::quit(); }
 
 // The folder list follows the drive list to the chosen root's current
-// folder. A root that cannot be read leaves both lists where they were.
+// folder, checked off the window's thread. A root found to be no folder
+// takes both lists back to where they were.
 void Velmoric::ChangeDrive() {
-    if (dir1_->SetPath(drive1_->CurrentFolderOf(drive1_->Drive()))) {
-        shownDrive_ = drive1_->Drive();
-        return;
+    const QString root = drive1_->Drive();
+    const QString folder = drive1_->CurrentFolderOf(root);
+    // The working folder by its own bytes, whatever they are.
+    const bool working = folder != QDir::toNativeSeparators(root);
+    openingDrive_ = root;
+    if (!dir1_->OpenFolder(working ? workingFolder_ : QFile::encodeName(QDir::fromNativeSeparators(root)).toStdString())) {
+        openingDrive_.clear();
+        drive1_->ReturnTo(shownDrive_);
+    } else if (!dir1_->Opening()) {
+        // The folder was current already.
+        FolderOpened();
     }
+}
+
+void Velmoric::FolderOpened() {
+    if (openingDrive_.isEmpty()) return;
+    shownDrive_ = openingDrive_;
+    openingDrive_.clear();
+}
+
+void Velmoric::FolderRefused() {
+    openingDrive_.clear();
     drive1_->ReturnTo(shownDrive_);
 }
 

@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/convert.h"
@@ -37,6 +39,8 @@ public:
     std::string BoxText(Box box) const override;
     std::string FolderPath() const override;
     void ShowMessage(const Message& message) override;
+    bool ChecksFolder() const override { return true; }
+    std::optional<FileIdentity> ChosenFolder() const override;
 
 private:
     void CreateControls(const std::function<QStringList()>& driveRoots,
@@ -45,14 +49,22 @@ private:
     void Convert();
     void Exit();
     void ChangeDrive();
+    // The folder list has opened a folder, or found the one chosen to be
+    // none.
+    void FolderOpened();
+    void FolderRefused();
     void FitCaptionFont();
 
     // In the order of the table; each owned by the window.
     std::array<QWidget*, facts::kControls.size()> controls_{};
     DriveList* drive1_ = nullptr;
     FolderList* dir1_ = nullptr;
-    // The root that the folder list was last moved to.
+    // The root that the folder list was last moved to, and the one whose
+    // folder is being opened.
     QString shownDrive_;
+    QString openingDrive_;
+    // The working folder as the system's bytes.
+    std::string workingFolder_;
 };
 
 }  // namespace velmoric::qt

@@ -124,6 +124,13 @@ bool FolderList::SetPath(std::wstring_view path) {
         case facts::FolderModel::Choice::Other: break;
     }
     folders_.Open(std::move(folder));
+    FillRows();
+    StartReading();
+    if (onChange_) onChange_();
+    return true;
+}
+
+void FolderList::FillRows() {
     SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
     SendMessageW(list_, LB_RESETCONTENT, 0, 0);
     for (int row = 0; row < Count(); ++row) {
@@ -131,12 +138,9 @@ bool FolderList::SetPath(std::wstring_view path) {
         SendMessageW(list_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     }
     SendMessageW(list_, LB_SETTOPINDEX, 0, 0);
-    SendMessageW(list_, LB_SETCURSEL, folders_.Chain().size() - 1, 0);
+    if (!folders_.Chain().empty()) SendMessageW(list_, LB_SETCURSEL, folders_.Chain().size() - 1, 0);
     SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(list_, nullptr, TRUE);
-    StartReading();
-    if (onChange_) onChange_();
-    return true;
 }
 
 void FolderList::StartReading() {
@@ -172,19 +176,29 @@ void FolderList::LaunchRead() {
 }
 
 void FolderList::TakeSubfolders(WPARAM number) {
-    std::optional<facts::Subfolders> names = folders_.TakeAnswer(number);
-    // A folder that can no longer be read shows no subfolders.
-    if (!names || names->empty()) return;
-    folders_.ShowSubfolders(std::move(*names));
+    const bool wasOpening = folders_.Opening();
+    std::optional<facts::FolderAnswer> answer = folders_.TakeAnswer(number);
+    if (!answer) return;
+    if (!answer->identity) {
+        folders_.Settle(std::move(*answer));
+        FillRows();
+        if (onRefused_) onRefused_();
+        if (onChange_) onChange_();
+        return;
+    }
+    folders_.Settle(std::move(*answer));
+    if (wasOpening && onOpened_) onOpened_();
+    // A folder that cannot be listed shows no subfolders.
+    const std::size_t chain = folders_.Chain().size();
+    const std::size_t rows = chain + folders_.SubfolderNames().size();
+    if (rows == chain) return;
     // Added below the chain: the highlighted row and the rows on the screen
     // stay as they were.
     SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
-    const facts::Subfolders& subfolders = folders_.SubfolderNames();
-    const std::size_t rows = folders_.Chain().size() + subfolders.size();
     // Room for the rows and their texts at once, not row by row.
-    SendMessageW(list_, LB_INITSTORAGE, static_cast<WPARAM>(subfolders.size()), static_cast<LPARAM>(rows) * 32);
-    for (const std::string& name : subfolders) {
-        const std::wstring text = Utf8ToWide(name);
+    SendMessageW(list_, LB_INITSTORAGE, static_cast<WPARAM>(rows - chain), static_cast<LPARAM>(rows) * 32);
+    for (std::size_t row = chain; row < rows; ++row) {
+        const std::wstring text = TextAt(static_cast<int>(row));
         SendMessageW(list_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     }
     SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
@@ -302,6 +316,15 @@ LRESULT CALLBACK FolderList::ListProc(HWND list, UINT message, WPARAM wParam, LP
         case kSubfoldersRead:
             folders.TakeSubfolders(wParam);
             return 0;
+        case WM_SETCURSOR:
+            // While a folder is being opened the list says so with the
+            // pointer of work in the background; it takes clicks and keys
+            // all the while.
+            if (folders.folders_.Opening() && LOWORD(lParam) == HTCLIENT) {
+                SetCursor(LoadCursorW(nullptr, IDC_APPSTARTING));
+                return TRUE;
+            }
+            break;
         case WM_PAINT: {
             const LRESULT result = CallWindowProcW(listProc, list, message, wParam, lParam);
             if (!folders.drawn_) {

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,18 +46,31 @@ public:
     void Create(HWND parent, int id);
     HWND Handle() const { return list_; }
 
-    // The full path of the current folder; empty until one is opened.
+    // The full path of the current folder; empty when the list has none.
     std::wstring Path() const;
+    // What the current folder was on its disk when it was opened; nothing
+    // while that is not known yet (Opening), or when the list has none.
+    const std::optional<FileIdentity>& Identity() const { return folders_.Identity(); }
     // Makes path (absolute, or relative to the working folder) the current
-    // folder and shows its chain at once; its subfolders follow when they
-    // have been read, and a read still running for another folder is
-    // dropped. A folder that does not exist or cannot be listed is refused
-    // with false, and the list stays where it was.
+    // folder and shows its chain at once, being opened: false for a path
+    // that cannot be made full. Whether it is a folder and its subfolders
+    // are found off the window's thread; then either it is open (the opened
+    // handler) and its subfolders follow, or the list goes back to the
+    // folder before (the refused handler). A read still running for another
+    // folder is dropped.
     bool SetPath(std::wstring_view path);
-    // Whether the current folder's subfolders are still being read.
+    // Whether what the current folder is, is still being found; the list
+    // shows the pointer of work in the background meanwhile.
+    bool Opening() const { return folders_.Opening(); }
+    // Whether the current folder is still being opened or listed.
     bool Reading() const { return folders_.Reading(); }
     // Called after the current folder has changed.
     void SetChangeHandler(std::function<void()> handler) { onChange_ = std::move(handler); }
+    // Called once what the folder being opened is, is known.
+    void SetOpenedHandler(std::function<void()> handler) { onOpened_ = std::move(handler); }
+    // Called when the folder being opened was found to be none, and the list
+    // is back on the folder before.
+    void SetRefusedHandler(std::function<void()> handler) { onRefused_ = std::move(handler); }
 
     // The entries, top to bottom: the chain, then the subfolders (none
     // while they are read).
@@ -91,8 +105,12 @@ private:
     // Starts the thread of the read that is wanted, unless it runs.
     void LaunchRead();
     // Takes the answer of the read whose number is number, if it is still
-    // the one wanted, and adds a row for each subfolder.
+    // the one wanted: the folder known, a row for each subfolder, or the
+    // list back on the folder before.
     void TakeSubfolders(WPARAM number);
+    // Fills the list box with the model's rows, the current folder
+    // highlighted.
+    void FillRows();
     // Highlights row as the arrow keys do.
     void Highlight(int row);
 
@@ -107,6 +125,8 @@ private:
     // The first half of a character typed as a surrogate pair.
     wchar_t highSurrogate_ = 0;
     std::function<void()> onChange_;
+    std::function<void()> onOpened_;
+    std::function<void()> onRefused_;
     ScopedIcon openGlyph_;
     ScopedIcon closedGlyph_;
     int glyphSize_ = 16;

@@ -108,10 +108,14 @@ Velmoric::Velmoric(DriveSource driveRoots, HINSTANCE instance, std::shared_ptr<c
     }
     TraceStartStep("window size");
 
-    // The working folder; its drive's root should it not be readable.
-    if (!dir1_.SetPath(WorkingFolder())) dir1_.SetPath(drive1_.Drive());
-    TraceStartStep("working folder");
+    // The working folder, whether or not it can be listed; should it be no
+    // folder at all, the list holds none, and no drawing is written until
+    // one is chosen.
     shownDrive_ = drive1_.Selected();
+    dir1_.SetOpenedHandler([this] { FolderOpened(); });
+    dir1_.SetRefusedHandler([this] { FolderRefused(); });
+    dir1_.SetPath(WorkingFolder());
+    TraceStartStep("working folder");
     lastFocus_ = Control("Command1");
     PostMessageW(window_, kNameLists, 0, 0);
 }
@@ -248,18 +252,34 @@ std::string Velmoric::BoxText(Box box) const {
 
 std::string Velmoric::FolderPath() const { return WideToUtf8(dir1_.Path()); }
 
+std::optional<FileIdentity> Velmoric::ChosenFolder() const { return dir1_.Identity(); }
+
 void Velmoric::ShowMessage(const Message& message) { ShowMessageBox(window_, Utf8ToWide(message.text)); }
 
 // The folder list follows the drive list to the chosen drive's current
-// folder. A drive that cannot be read leaves both lists where they were.
+// folder, checked off the window's thread. A drive found to be no folder
+// takes both lists back to where they were.
 void Velmoric::ChangeDrive() {
     const int selected = drive1_.Selected();
-    if (selected == shownDrive_) return;
-    if (dir1_.SetPath(CurrentFolderOf(drive1_.Drive()))) {
-        shownDrive_ = selected;
-    } else {
-        drive1_.Select(shownDrive_);
+    if (selected == shownDrive_ && openingDrive_ < 0) return;
+    openingDrive_ = selected;
+    if (!dir1_.SetPath(CurrentFolderOf(drive1_.Drive()))) {
+        FolderRefused();
+    } else if (!dir1_.Opening()) {
+        // The folder was current already.
+        FolderOpened();
     }
+}
+
+void Velmoric::FolderOpened() {
+    if (openingDrive_ < 0) return;
+    shownDrive_ = openingDrive_;
+    openingDrive_ = -1;
+}
+
+void Velmoric::FolderRefused() {
+    openingDrive_ = -1;
+    drive1_.Select(shownDrive_);
 }
 
 void Velmoric::OnCommand(int id, int code) {

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -57,6 +58,8 @@ public:
     std::string BoxText(Box box) const override;
     std::string FolderPath() const override;
     void ShowMessage(const Message& message) override;
+    bool ChecksFolder() const override { return true; }
+    std::optional<FileIdentity> ChosenFolder() const override;
 
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -76,6 +79,10 @@ private:
     void NameLists();
     void OnCommand(int id, int code);
     void ChangeDrive();
+    // The folder list has learnt what the folder being opened is, or found
+    // it to be none.
+    void FolderOpened();
+    void FolderRefused();
 
     HINSTANCE instance_;
     // Outlives the window, whose lists it names.
@@ -90,8 +97,10 @@ private:
     UINT dpi_ = facts::kStandardDpi;
     // The control that had the focus when the window was last left.
     HWND lastFocus_ = nullptr;
-    // The drive that the folder list was last moved to.
+    // The drive that the folder list was last moved to, and the one whose
+    // folder is being opened (-1: none).
     int shownDrive_ = -1;
+    int openingDrive_ = -1;
     // Set while the object itself takes the window down: the program goes
     // on then, so no WM_QUIT is posted.
     bool destroying_ = false;
