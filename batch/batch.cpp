@@ -4,9 +4,9 @@
 #include <array>
 #include <filesystem>
 #include <limits>
+#include <map>
 #include <optional>
 #include <string_view>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -15,11 +15,12 @@
 #include "core/convert.h"
 #include "core/dxf_writer.h"
 #include "core/file.h"
-#include "batch/file_identity.h"
+#include "core/file_identity.h"
 #include "batch/list_reader.h"
 #include "batch/results_list.h"
 #include "core/template_copy.h"
 #include "core/user_texts.h"
+#include "core/utf8.h"
 #include "batch/written_drawings.h"
 
 namespace velmoric::batch {
@@ -29,6 +30,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kTemplateName = "PreData.txt";
+// The file in the drawings' folder whose lock says that a run writes there.
+constexpr std::string_view kLockName = ".velmoric-batch.lock";
 
 struct Options {
     std::string list;
@@ -78,10 +81,7 @@ std::string ParseArguments(const std::vector<std::string>& args, Options& option
     return {};
 }
 
-bool IsFileThere(const fs::path& path) {
-    std::error_code error;
-    return fs::exists(path, error) && !fs::is_directory(path, error);
-}
+bool IsFileThere(const fs::path& path) { return WhatIsAt(Utf8FromPath(path)) == PathHolds::Other; }
 
 // Takes the copy of the template and keeps nothing of it.
 class Nowhere final : public ByteSink {
@@ -89,11 +89,21 @@ public:
     void Write(std::string_view) override {}
 };
 
-// The window's message when the template cannot be read as far as a
-// conversion reads it (to its ENTITIES line), or why no drawing made from
-// it would open (no ENTITIES line), or "". Only an ordinary file is read
+// The template of the run: read once, when the run begins, as far as a
+// conversion reads it (to its ENTITIES line), and every row drawn from
+// these bytes, whatever becomes of the file meanwhile.
+struct RunTemplate {
+    HeldTemplate held;
+    std::optional<FileEntry> file;  // read from the open file
+};
+
+// Reads the template into run; the window's message when it cannot be read
+// as far as a conversion reads it, or why no drawing made from it would
+// open (no ENTITIES line), or "". Only an ordinary file is read
 // (InputFile): a FIFO or a device is refused at once.
-std::string TemplateProblem(const std::string& path) {
+std::string ReadTemplate(const std::string& path, RunTemplate& run) {
+    run.held.path = path;
+    run.held.bytes.clear();
     InputFile file;
     if (!file.Open(path)) {
         std::string problem(messages::kNoTemplate);
@@ -101,6 +111,7 @@ std::string TemplateProblem(const std::string& path) {
         if (file.Error().kind != FileErrorKind::FolderNotFound) problem += " " + ReasonText(file.Error());
         return problem;
     }
+    run.file = EntryOf(file.File());
     Nowhere nowhere;
     TemplateCopier copier(nowhere);
     std::string block(64 * 1024, '\0');
@@ -108,6 +119,7 @@ std::string TemplateProblem(const std::string& path) {
     while (more) {
         const std::size_t got = file.Read(block.data(), block.size());
         if (got == 0) break;
+        run.held.bytes.append(block.data(), got);
         more = copier.Feed(std::string_view(block.data(), got));
     }
     if (file.Failed()) return std::string(messages::kCannotReadTemplate) + " " + ReasonText(file.Error());
@@ -204,18 +216,97 @@ struct DrawnRow {
     std::string line;     // after the row's number on the console
 };
 
-// Where the run must not write a drawing, and what it wrote.
+// The last part of a path.
+std::string_view NameOf(std::string_view path) {
+    const std::size_t slash = path.find_last_of(kPathSeparator == '\\' ? "\\/" : "/");
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// Whether two names may be one on a disk that folds the letter case of
+// names: as many characters, the ASCII ones alike but for their case, and
+// none ASCII where the other is not (a disk's case folding maps a character
+// to one character, and no other character to an ASCII letter).
+bool MayFoldToOne(std::string_view a, std::string_view b) {
+    const auto folded = [](char32_t c) { return c >= U'A' && c <= U'Z' ? c - U'A' + U'a' : c; };
+    std::size_t atA = 0;
+    std::size_t atB = 0;
+    while (atA < a.size() && atB < b.size()) {
+        const char32_t ca = NextCharacter(a, atA);
+        const char32_t cb = NextCharacter(b, atB);
+        if ((ca < 0x80 || cb < 0x80) && folded(ca) != folded(cb)) return false;
+    }
+    return atA == a.size() && atB == b.size();
+}
+
+// Whether two files, at two paths, are one: one identity; or one device,
+// size and times under names that may be one name. A disk may number a file
+// anew for each spelling of its name (exFAT through FUSE), or again once the
+// system has let go of it (FAT): there a file's size and times tell it.
+bool OneFile(const FileEntry& a, std::string_view pathA, const FileEntry& b, std::string_view pathB) {
+    if (a.identity == b.identity) return true;
+    return a.identity.device == b.identity.device && a.size == b.size && a.written == b.written &&
+           a.changed == b.changed && MayFoldToOne(NameOf(pathA), NameOf(pathB));
+}
+
+// The files of the run, each known by what it is on its disk
+// (FileIdentity), whatever name reaches it: where the run must not write a
+// drawing, and what it wrote.
 struct RunFiles {
+    const HeldTemplate* held = nullptr;
     WrittenDrawings drawings;
-    std::optional<FileIdentity> results;  // the results list's file
-    std::size_t resultsRow = 0;           // the row whose drawing it is, or 0
+    std::optional<FileEntry> list;          // read from the open list
+    std::optional<FileEntry> templateFile;  // read from the open template
+    std::string resultsPath;
+    std::size_t resultsRow = 0;  // the row whose drawing is the results list's file, or 0
+    std::string listPath;
+    // The drawings written by their size and time of last change too
+    // (OneFile).
+    struct Written {
+        FileEntry file;
+        std::string name;
+        std::size_t row;
+    };
+    std::multimap<std::pair<std::uint64_t, std::int64_t>, Written> byStamp;
+
+    // The row that wrote this file, at that path, or 0.
+    std::size_t RowOf(const FileEntry& file, std::string_view path) const {
+        if (const std::size_t row = drawings.RowOf(file.identity); row != 0) return row;
+        const auto [first, last] = byStamp.equal_range({file.size, file.written});
+        for (auto at = first; at != last; ++at) {
+            if (OneFile(at->second.file, at->second.name, file, path)) return at->second.row;
+        }
+        return 0;
+    }
+    void Wrote(std::size_t row, const FileEntry& file, std::string_view path) {
+        drawings.Wrote(row, file.identity);
+        byStamp.insert({{file.size, file.written}, {file, std::string(NameOf(path)), row}});
+    }
+    bool Same(const std::optional<FileEntry>& a, std::string_view pathA, const std::optional<FileEntry>& b,
+              std::string_view pathB) const {
+        return a && b && OneFile(*a, pathA, *b, pathB);
+    }
 };
 
-// Draws one row through the command. A row whose drawing an earlier row of
-// the run wrote is refused before anything is written, and so is a name
-// that makes no drawing of its own; a drawing that stood there before the
-// run is replaced, as the window replaces it.
-DrawnRow DrawRow(RowWindow& window, const ListRow& row, const std::string& templatePath, RunFiles& files) {
+// Why the drawing at path must not be written, or "": a file that an
+// earlier row of the run wrote, the list or the template, by any of their
+// names (another letter case on a disk that folds case, a link, a bind
+// mount, "..", a short name).
+std::string Replaces(const std::string& path, const RunFiles& files) {
+    const std::optional<FileEntry> there = path.empty() ? std::nullopt : EntryOf(path);
+    if (!there) return {};
+    if (const std::size_t earlier = files.RowOf(*there, path); earlier != 0) {
+        return texts::SameDrawingAs(path, earlier);
+    }
+    if (files.Same(there, path, files.list, files.listPath)) return texts::DrawingIsList(path);
+    if (files.Same(there, path, files.templateFile, files.held->path)) return texts::DrawingIsTemplate(path);
+    return {};
+}
+
+// Draws one row through the command. A row whose drawing would replace a
+// drawing of the run, the list or the template is refused before anything
+// is written, and so is a name that makes no drawing of its own; a drawing
+// that stood there before the run is replaced, as the window replaces it.
+DrawnRow DrawRow(RowWindow& window, const ListRow& row, RunFiles& files) {
     DrawnRow drawn;
     if (!row.refusal.empty()) {
         drawn.result = drawn.line = row.refusal;
@@ -226,17 +317,13 @@ DrawnRow DrawRow(RowWindow& window, const ListRow& row, const std::string& templ
         return drawn;
     }
     window.Show(row);
-    // The drawing's path as the command composes it, known by its final
-    // path (links followed, letter case aside on Windows).
-    const std::string path = window.DrawingPath();
-    std::optional<FileIdentity> file = path.empty() ? std::nullopt : IdentityOf(path);
-    if (file) {
-        if (const std::size_t earlier = files.drawings.RowOf(*file); earlier != 0) {
-            drawn.result = drawn.line = texts::SameDrawingAs(path, earlier);
-            return drawn;
-        }
+    // The drawing's path as the command composes it, and the file it leads
+    // to now.
+    if (std::string refusal = Replaces(window.DrawingPath(), files); !refusal.empty()) {
+        drawn.result = drawn.line = std::move(refusal);
+        return drawn;
     }
-    RunConvertCommand(window, templatePath);
+    RunConvertCommand(window, *files.held);
     const Message* written = window.Written();
     if (written == nullptr) {
         drawn.result = drawn.line = OnOneLine(window.messages);
@@ -256,10 +343,13 @@ DrawnRow DrawRow(RowWindow& window, const ListRow& row, const std::string& templ
         drawn.result += ' ' + more;
         drawn.line += ' ' + more;
     }
-    if (!file) file = IdentityOf(drawn.drawing);
-    if (file) {
-        files.drawings.Wrote(row.row, *file);
-        if (files.resultsRow == 0 && file == files.results) files.resultsRow = row.row;
+    // The file the drawing is now; the results list, where it leads to the
+    // same file, would replace it.
+    if (const std::optional<FileEntry> file = EntryOf(drawn.drawing)) {
+        files.Wrote(row.row, *file, drawn.drawing);
+        if (files.resultsRow == 0 && files.Same(EntryOf(files.resultsPath), files.resultsPath, file, drawn.drawing)) {
+            files.resultsRow = row.row;
+        }
     }
     return drawn;
 }
@@ -274,14 +364,15 @@ struct Tally {
 
 // Draws the list's rows, each said on the console as soon as it is done and
 // put in the results list, until the list ends or the user stops the run.
-Tally DrawRows(ListReader& list, const std::string& folder, const std::string& templatePath, ResultsList& results,
-               const std::string& resultsPath, Output& out) {
+Tally DrawRows(ListReader& list, const std::string& listPath, const std::string& folder, const RunTemplate& run,
+               ResultsList& results, const std::string& resultsPath, Output& out) {
     Tally tally;
-    RunFiles files{WrittenDrawings(list.MostRows()), IdentityOf(resultsPath), 0};
+    RunFiles files{&run.held, WrittenDrawings(list.MostRows()), EntryOf(list.File()), run.file, resultsPath, 0,
+                   listPath,  {}};
     RowWindow window(folder);
     ListRow row;
     while (!(tally.stopped = out.StopAsked()) && list.Next(row)) {
-        const DrawnRow drawn = DrawRow(window, row, templatePath, files);
+        const DrawnRow drawn = DrawRow(window, row, files);
         ++(drawn.drawing.empty() ? tally.failed : tally.written);
         tally.lastRow = row.row;
         out.Line(texts::RowLine(row.row, Visible(drawn.line)));
@@ -297,14 +388,16 @@ Tally DrawRows(ListReader& list, const std::string& folder, const std::string& t
     // The row the list stopped at (a damaged row, the list changed) is a
     // row of the results list too.
     if (const ListStop& stop = list.StoppedAt(); stop.row != 0) results.Add({stop.row, {}, {}, {}, stop.reason});
+    // A run its user stopped says so in its results list too.
+    if (tally.stopped && tally.lastRow != 0) results.AddNote(texts::StoppedAfter(tally.lastRow));
     return tally;
 }
 
 // The template the run draws with: the one named, else the window's in the
 // folder the program was started in, else the one beside the list, for a
-// list dropped on the program; checked as far as a conversion reads it. ""
-// when there is none or it cannot be read (said on out).
-std::string FindTemplate(const Options& options, const fs::path& listFolder, Output& out) {
+// list dropped on the program; read once, as far as a conversion reads it.
+// False when there is none or it cannot be read (said on out).
+bool FindTemplate(const Options& options, const fs::path& listFolder, RunTemplate& run, Output& out) {
     std::string path;
     const fs::path here = AbsolutePath(kTemplateName);
     const fs::path beside = listFolder / fs::path(kTemplateName);
@@ -317,14 +410,14 @@ std::string FindTemplate(const Options& options, const fs::path& listFolder, Out
     } else {
         out.Line(texts::NoTemplateLine(Visible(Utf8FromPath(here.parent_path())), Visible(Utf8FromPath(listFolder))));
         out.Error(messages::kNoTemplate);
-        return {};
+        return false;
     }
     out.Line(texts::TemplateLine(Visible(path)));
-    if (const std::string problem = TemplateProblem(path); !problem.empty()) {
+    if (const std::string problem = ReadTemplate(path, run); !problem.empty()) {
         out.Error(problem);
-        return {};
+        return false;
     }
-    return path;
+    return true;
 }
 
 // Opens the list once and matches its header; false when it cannot be read
@@ -347,12 +440,12 @@ struct Places {
 
 // The drawings' folder, the one named or the list's, and the results list,
 // the one named or LISTNAME_結果.csv beside the list; false when the folder
-// is not there or the results list would replace the list or the template
-// (said on out).
-bool FindPlaces(const Options& options, const fs::path& list, const std::string& templatePath, Places& places,
-                Output& out) {
+// is not there or the results list would replace the list or the template,
+// by any name of theirs (said on out).
+bool FindPlaces(const Options& options, const fs::path& list, const ListReader& rows, const RunTemplate& run,
+                Places& places, Output& out) {
     places.folder = Utf8FromPath(options.folder.empty() ? list.parent_path() : AbsolutePath(options.folder));
-    if (std::error_code error; !fs::is_directory(PathFromUtf8(places.folder), error)) {
+    if (WhatIsAt(places.folder) != PathHolds::Folder) {
         out.Error(std::string(texts::kNoFolder) + " " + Visible(places.folder));
         return false;
     }
@@ -363,12 +456,16 @@ bool FindPlaces(const Options& options, const fs::path& list, const std::string&
         name += PathFromUtf8(texts::kResultsSuffix);
         places.results = Utf8FromPath(list.parent_path() / name);
     }
-    const std::optional<FileIdentity> results = IdentityOf(places.results);
-    if (results && results == IdentityOf(Utf8FromPath(list))) {
+    // The list or the template by another name (OneFile).
+    const std::optional<FileEntry> results = EntryOf(places.results);
+    const auto same = [&](const std::optional<FileEntry>& other, std::string_view otherPath) {
+        return results && other && OneFile(*results, places.results, *other, otherPath);
+    };
+    if (same(EntryOf(rows.File()), Utf8FromPath(list))) {
         out.Error(std::string(texts::kReportIsList) + " " + Visible(places.results));
         return false;
     }
-    if (results && results == IdentityOf(templatePath)) {
+    if (same(run.file, run.held.path)) {
         out.Error(std::string(texts::kReportIsTemplate) + " " + Visible(places.results));
         return false;
     }
@@ -423,16 +520,29 @@ int Run(const std::vector<std::string>& args, Output& out) {
     }
 
     const fs::path list = AbsolutePath(options.list);
-    const std::string templatePath = FindTemplate(options, list.parent_path(), out);
-    if (templatePath.empty()) return kCannotRun;
+    RunTemplate run;
+    if (!FindTemplate(options, list.parent_path(), run, out)) return kCannotRun;
     ListReader rows;
     if (!OpenList(list, rows, out)) return kCannotRun;
     Places places;
-    if (!FindPlaces(options, list, templatePath, places, out)) return kCannotRun;
+    if (!FindPlaces(options, list, rows, run, places, out)) return kCannotRun;
+    // One run at a time writes into a folder: a second is told at once.
+    FolderLock lock;
+    switch (lock.Take(places.folder, kLockName)) {
+        case FolderLock::Taken::Yes:
+            break;
+        case FolderLock::Taken::Busy:
+            out.Error(std::string(texts::kFolderBusy) + " " + Visible(places.folder));
+            return kCannotRun;
+        case FolderLock::Taken::Failed:
+            out.Error(std::string(texts::kCannotLockFolder) + " " + Visible(places.folder) + " " +
+                      ReasonText(lock.Error()));
+            return kCannotRun;
+    }
 
     ResultsList results;
     results.Begin(places.results, rows.ExtraNames());
-    const Tally tally = DrawRows(rows, places.folder, templatePath, results, places.results, out);
+    const Tally tally = DrawRows(rows, Utf8FromPath(list), places.folder, run, results, places.results, out);
     return EndRun(tally, rows, results, places.results, out);
 }
 

@@ -52,6 +52,15 @@ inline std::string Summary(std::size_t written, std::size_t failed) {
 inline std::string StoppedAfter(std::size_t row) {
     return "中止しました。" + Number(row) + "行目まで読み、その先の行は描いていません。";
 }
+// A drawing that would be written onto the list or the template itself
+// (another letter case on a disk that folds case, a link): not written.
+inline std::string DrawingIsList(std::string_view drawing) {
+    return "図面 " + std::string(drawing) + " はリスト自身と同じファイルになるため、書きません。ファイル名を変えてください。";
+}
+inline std::string DrawingIsTemplate(std::string_view drawing) {
+    return "図面 " + std::string(drawing) +
+           " はテンプレートと同じファイルになるため、書きません。ファイル名を変えてください。";
+}
 inline constexpr std::string_view kStoppedAtStart = "中止しました。行を一つも描いていません。";
 
 // On standard error, once, when standard output cannot be written: the
@@ -104,6 +113,10 @@ inline constexpr std::string_view kUnknownEncoding =
     "リストの文字コードが UTF-8 でもシフト JIS（コード ページ 932）でもありません。";
 inline constexpr std::string_view kNoHeader = "リストに列の名前の行がありません。";
 inline constexpr std::string_view kNoFolder = "図面を書くフォルダーが見つかりません。";
+// Another run writes into the folder: nothing is drawn.
+inline constexpr std::string_view kFolderBusy =
+    "図面を書くフォルダーには、別の velmoric-batch が書いている最中です。その実行が終わってから、もう一度実行してください。";
+inline constexpr std::string_view kCannotLockFolder = "図面を書くフォルダーに書き込めません。";
 // Joins the columns' names where a message lists them (list_texts.h).
 inline constexpr std::string_view kNameSeparator = "、";
 

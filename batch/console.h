@@ -52,8 +52,9 @@ bool WaitsForEnter(const ConsoleStart& start);
 // write as it is given: nothing is held back. A write that fails is said
 // once on standard error; standard output is not written again.
 //
-// From its making to its end, Ctrl+C and SIGTERM (on Windows Ctrl+C,
-// Ctrl+Break and closing the console) only ask the run to stop, and a closed
+// From its making to its end, Ctrl+C, Ctrl+\, SIGTERM and SIGHUP (a closed
+// terminal; on Windows Ctrl+C, Ctrl+Break, closing the console, logging off
+// and shutting down) only ask the run to stop, and a closed
 // pipe is a failed write, not the end of the program.
 class SystemConsole final : public Output {
 public:

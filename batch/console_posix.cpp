@@ -1,3 +1,4 @@
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -30,7 +31,8 @@ bool WriteAll(int descriptor, std::string_view bytes) {
     return true;
 }
 
-// Ctrl+C and SIGTERM ask the run to stop; one that the program was started
+// Ctrl+C, Ctrl+\, SIGTERM and the terminal's closing (SIGHUP) ask the run to
+// stop; one that the program was started
 // ignoring (a job in the background of a script) stays ignored.
 void CatchStop(int signal) {
     struct sigaction old {};
@@ -50,6 +52,8 @@ SystemConsole::SystemConsole() {
     std::signal(SIGPIPE, SIG_IGN);
     CatchStop(SIGINT);
     CatchStop(SIGTERM);
+    CatchStop(SIGHUP);
+    CatchStop(SIGQUIT);
 }
 
 SystemConsole::~SystemConsole() = default;
@@ -80,6 +84,12 @@ void SystemConsole::WaitForEnter() {}
 void SystemConsole::Finished() {
     const int signal = stopSignal;
     if (signal == 0) return;
+    // Ctrl+\ ends the run as Ctrl+C does: by its signal, but without the
+    // core file that its default action writes.
+    if (signal == SIGQUIT) {
+        const rlimit none{0, 0};
+        setrlimit(RLIMIT_CORE, &none);
+    }
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }

@@ -62,13 +62,13 @@ bool ListFile::Open(std::string_view utf8Path) {
     block_.resize(kBlock);
     atStart_ = true;
     switch (file_.Open(path_)) {
-        case ListHandle::Opened::Yes:
+        case WatchedFile::Opened::Yes:
             break;
-        case ListHandle::Opened::Missing:
+        case WatchedFile::Opened::Missing:
             return Fail(texts::kNoList);
-        case ListHandle::Opened::NotAFile:
+        case WatchedFile::Opened::NotAFile:
             return Fail(texts::kNotAFile);
-        case ListHandle::Opened::Failed:
+        case WatchedFile::Opened::Failed:
             return Fail(texts::kCannotReadList, ReasonText(file_.Error()));
     }
     open_ = true;

@@ -1,11 +1,11 @@
-// The list file: opened once, as an ordinary file only (list_handle.h), read
+// The list file: opened once, as an ordinary file only (WatchedFile, core/file.h), read
 // through once to find its encoding (encoding.h) and how many rows it can
 // have, then read again from the start as UTF-8 text, a block at a time, so
 // that no more than a block of it is held at once; read from the start as
 // often as the reader asks (Restart).
 //
 // Every block is read from the list as it was when it was opened: once it
-// changes (its size or its time of last change), the reading stops with
+// changes (its size, its time of last change or the time its entry changed), the reading stops with
 // Changed(), and no text of the block that showed it is given.
 #pragma once
 
@@ -17,7 +17,7 @@
 
 #include "batch/csv_reader.h"
 #include "batch/encoding.h"
-#include "batch/list_handle.h"
+#include "core/file.h"
 
 namespace velmoric::batch {
 
@@ -38,6 +38,8 @@ public:
 
     // The list changed since it was opened (Failed() too).
     bool Changed() const { return file_.Changed(); }
+    // The open list, to ask what it is (core/file_identity.h).
+    const FileHandle& File() const { return file_.File(); }
     // Why opening, or reading after it, failed: a message with the list's
     // path and, where the system said why, its reason.
     const std::string& Reason() const { return reason_; }
@@ -53,7 +55,7 @@ private:
     bool Fail(std::string_view message, std::string_view reason = {});
 
     std::string path_;
-    ListHandle file_;
+    WatchedFile file_;
     bool open_ = false;
     std::vector<char> block_;
     ListEncoding encoding_ = ListEncoding::Utf8;

@@ -43,6 +43,19 @@ std::vector<std::string> Cells(std::vector<std::string>& fields) {
     return cells;
 }
 
+// A dimension written with a decimal comma and no point ("12,5", "76,3",
+// "114,30"): in a list from a decimal-comma system, that number. A comma
+// before exactly three digits is not one (HoldsDecimalComma).
+bool IsDecimalCommaNumber(std::string_view cell) { return HoldsDecimalComma(cell) && !HoldsPoint(cell); }
+
+// The cell with its decimal comma (half- or full-width) made a point.
+std::string WithDecimalPoint(std::string_view cell) {
+    std::string text(cell);
+    if (const std::size_t comma = text.find(','); comma != std::string::npos) return text.replace(comma, 1, ".");
+    if (const std::size_t wide = text.find("\xEF\xBC\x8C"); wide != std::string::npos) return text.replace(wide, 3, ".");
+    return text;
+}
+
 const std::string& CellAt(const std::vector<std::string>& cells, std::size_t column) {
     static const std::string kEmpty;
     return column < cells.size() ? cells[column] : kEmpty;
@@ -259,6 +272,16 @@ bool ListReader::Next(ListRow& row) {
     const std::vector<std::string> cells = Cells(record.fields);
     row.row = record.row;
     for (std::size_t box = 0; box < row.boxes.size(); ++box) row.boxes[box] = CellAt(cells, columns_.column[box]);
+    // A dimension with a decimal comma, in a list whose system writes one,
+    // goes to the command as the window's box would hold it: "76,3" as
+    // "76.3".
+    if (decimalComma_) {
+        for (std::string& box : row.boxes) {
+            if (&box != &row.boxes[static_cast<std::size_t>(Box::FileName)] && IsDecimalCommaNumber(box)) {
+                box = WithDecimalPoint(box);
+            }
+        }
+    }
     row.extra.clear();
     for (const std::size_t column : extraColumns_) row.extra.push_back(CellAt(cells, column));
     row.refusal = Refusal(record, cells);
@@ -274,9 +297,11 @@ std::string ListReader::Refusal(const CsvRecord& record, const std::vector<std::
     if (width_ > 1 && record.quotedSeparators >= width_ - 1) {
         return texts::RowsInQuotedCell(record.firstLine, record.lastLine);
     }
-    for (std::size_t column = width_; column < cells.size(); ++column) {
-        if (!cells[column].empty()) return texts::NotLiningUp(column + 1, cells[column]);
-    }
+    // A spreadsheet writes every row of a sheet with as many cells as its
+    // header row: a row with more is no row of that sheet (an unquoted
+    // separator in a number or a name), even where the cells beyond are
+    // empty.
+    if (cells.size() > width_) return texts::NotLiningUp(cells.size(), width_, record.firstLine, record.lastLine);
     // In the window's order: the name, then the dimensions.
     constexpr Box kOrder[] = {Box::FileName, Box::SmallDiameter, Box::LargeDiameter, Box::Pitch, Box::BladeLength};
     for (const Box box : kOrder) {
@@ -285,6 +310,7 @@ std::string ListReader::Refusal(const CsvRecord& record, const std::vector<std::
         const std::string& name = names_[column];
         if (cell.find_first_of("\r\n") != std::string::npos) return texts::LineBreakInCell(texts::CellShown(name), cell);
         if (box == Box::FileName) continue;
+        if (decimalComma_ && IsDecimalCommaNumber(cell)) continue;
         const CellNumber number = ReadCellNumber(cell);
         if (number.kind == CellNumber::Kind::NotNumber) {
             return texts::NotANumber(texts::CellShown(name), cell, number.thousands, number.exponent, decimalComma_);

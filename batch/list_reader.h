@@ -8,8 +8,9 @@
 // skipped and said once. The separator is the one of comma, tab and
 // semicolon that splits that row into the five names.
 //
-// A row is refused (and not drawn) when it has a cell beyond the header's
-// columns that is not empty (the mark of an unquoted comma), when its name
+// A row is refused (and not drawn) when it has more cells than the header
+// row, empty ones at its end counted (the mark of an unquoted comma:
+// a spreadsheet writes every row as wide as its header), when its name
 // or a dimension holds a line break (a quote left open joins the next line
 // to it), or when a dimension is not wholly one number (cell_number.h). A
 // cell written ="0123", as shop systems keep leading zeros, is its text; a
@@ -29,7 +30,10 @@
 // "1.234,5") anywhere below its column names, comes from a system where the
 // point groups thousands ("3.000" is three thousand there). The whole list
 // is looked at before its first row is given, so that every row of it is
-// read alike; in such a list a dimension holding a point is refused.
+// read alike. In such a list a dimension with a decimal comma and no point
+// ("12,5", "76,3") is that number, given to the command as "12.5"; one
+// holding a point is refused, as is a comma before exactly three digits
+// ("3,000") in every list.
 #pragma once
 
 #include <array>
@@ -103,6 +107,8 @@ public:
     ListEncoding Encoding() const { return file_.Encoding(); }
     // At least as many as the rows of the list (of a file).
     std::size_t MostRows() const { return file_.MostRows(); }
+    // The list's open file (Open), to ask what it is.
+    const FileHandle& File() const { return file_.File(); }
     // The names of the columns other than the five, in the list's order.
     const std::vector<std::string>& ExtraNames() const { return extraNames_; }
 

@@ -97,7 +97,13 @@ inline std::string ClosestRepeats(std::size_t row, std::string_view names) {
 inline std::string NotANumber(std::string_view column, std::string_view cell, bool thousands, bool exponent,
                               bool decimalComma = false) {
     std::string text = std::string(column) + "「" + CellShown(cell) + "」は数値として読めません。";
-    if (thousands && decimalComma) return text + "小数点にはピリオド（.）を使い、桁区切りを使わない書式で保存してください。";
+    // In a decimal-comma list, "12,5" is read; "3,000" may be three or
+    // three thousand.
+    if (thousands && decimalComma) {
+        return text + "コンマの後ろがちょうど 3 桁の数は、桁区切りか小数点か決められません。桁区切りを使わない書式"
+                      "（セルの書式を「標準」）で保存し、小数点以下がちょうど 3 桁の数は 4 桁の書式（3,0000 のように）で"
+                      "保存してください。";
+    }
     if (thousands) {
         return text + "桁区切り（,）を使わない書式で保存してください（Excel ではセルの書式を「標準」に。"
                       "小数の桁数を減らす書式は、値を丸めて書き出します）。";
@@ -115,8 +121,8 @@ inline std::string DecimalCommaCell(std::size_t row, std::string_view column, st
 // groups thousands: 3.000 is three thousand there.
 inline std::string PointInDecimalCommaList(std::string_view column, std::string_view cell, std::string_view why) {
     return std::string(column) + "「" + CellShown(cell) + "」のピリオド（.）は、" + std::string(why) +
-           "では桁区切りなので、どの数か決められません。桁区切りを使わない書式（Excel ではセルの書式を「標準」）で"
-           "保存してください。";
+           "では桁区切りなので、どの数か決められません。小数点はコンマで書き（12,5 のように）、桁区切りを使わない"
+           "書式（セルの書式を「標準」）で保存してください。";
 }
 inline std::string LineBreakInCell(std::string_view column, std::string_view cell) {
     return std::string(column) + "「" + CellShown(cell) +
@@ -138,10 +144,12 @@ inline std::string TextAfterQuote(std::size_t firstLine, std::size_t lastLine) {
     return "引用符（\"）で囲んだ欄の、閉じる引用符の後に文字があります（" + Lines(firstLine, lastLine) +
            "）。欄の中の引用符は \"\" と二つ重ねて書いてください。";
 }
-// A cell beyond the column names' last column (1 for the first column).
-inline std::string NotLiningUp(std::size_t column, std::string_view cell) {
-    return "列の名前より欄が多く、列と並びません（" + Number(column) + " 列目「" + CellShown(cell) +
-           "」）。数値や名前の中に区切り（,）がないか確かめてください。";
+// A row with more cells than the column names' row, as the list holds
+// them, with the lines of the list it covers.
+inline std::string NotLiningUp(std::size_t cells, std::size_t names, std::size_t firstLine, std::size_t lastLine) {
+    return "欄が " + Number(cells) + " 個あり、列の名前の行（" + Number(names) + " 個）より多いので、列と並びません（" +
+           Lines(firstLine, lastLine) + "）。数値や名前の中に区切りがないか確かめてください（区切りを含む欄は"
+           "引用符（\"）で囲みます）。";
 }
 
 }  // namespace velmoric::batch::texts

@@ -174,6 +174,13 @@ void ResultsList::Add(const RowResult& row) {
     EndRow(row.extraCells);
 }
 
+void ResultsList::AddNote(std::string_view text) {
+    if (dropped_) return;
+    line_ = ",,,,,,";
+    line_.append(CsvField(text));
+    EndRow(nullptr);
+}
+
 void ResultsList::WriteRow(const std::vector<std::string_view>& fields, const std::vector<std::string>* extra) {
     line_.clear();
     for (const std::string_view field : fields) {

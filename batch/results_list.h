@@ -53,6 +53,9 @@ public:
     // made (Reason()). The rows given after it are then dropped.
     bool Begin(std::string_view utf8Path, const std::vector<std::string>& extraNames);
     void Add(const RowResult& row);
+    // A line that is no row of the list (where the run was stopped): its
+    // text in the result's column.
+    void AddNote(std::string_view text);
     // The rows added.
     std::size_t Rows() const { return rows_; }
     // Puts the file in place; false when it could not be written.

@@ -24,11 +24,11 @@ std::int64_t WrittenDrawings::VolumeIndex(std::uint64_t volume) const {
 }
 
 const WrittenDrawings::Entry* WrittenDrawings::Find(const FileIdentity& file) const {
-    const std::int64_t volume = VolumeIndex(file.volume);
+    const std::int64_t volume = VolumeIndex(file.device);
     if (volume < 0) return nullptr;
-    const Entry key{file.file, static_cast<std::uint32_t>(volume), 0};
+    const Entry key{file.file, file.fileHigh, static_cast<std::uint32_t>(volume), 0};
     for (const Entry& entry : recent_) {
-        if (entry.file == key.file && entry.volume == key.volume) return &entry;
+        if (!Before(entry, key) && !Before(key, entry)) return &entry;
     }
     const auto found = std::lower_bound(sorted_.begin(), sorted_.end(), key, Before);
     if (found != sorted_.end() && !Before(key, *found)) return &*found;
@@ -52,12 +52,12 @@ void WrittenDrawings::Wrote(std::size_t row, const FileIdentity& written) {
         again->row = shown;
         return;
     }
-    std::int64_t volume = VolumeIndex(written.volume);
+    std::int64_t volume = VolumeIndex(written.device);
     if (volume < 0) {
         volume = static_cast<std::int64_t>(volumes_.size());
-        volumes_.push_back(written.volume);
+        volumes_.push_back(written.device);
     }
-    recent_.push_back({written.file, static_cast<std::uint32_t>(volume), shown});
+    recent_.push_back({written.file, written.fileHigh, static_cast<std::uint32_t>(volume), shown});
     if (recent_.size() == kRecent) MergeRecent();
 }
 

@@ -1,8 +1,9 @@
-// The drawings a run has written, by the file each is, with the row that
+// The drawings a run has written, by the file each is on its disk
+// (FileIdentity), with the row that
 // wrote it: a later row that writes one of them again (by the same name, or
 // by another name of the same file) replaces it, and says so.
 //
-// It holds 16 bytes a drawing, less than a row of the list takes, in room
+// It holds 24 bytes a drawing, less than a row of the list takes, in room
 // made once for the rows the list can have: newest entries in a short
 // unsorted run, older ones sorted, merged in place.
 #pragma once
@@ -11,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "batch/file_identity.h"
+#include "core/file_identity.h"
 
 namespace velmoric::batch {
 
@@ -28,11 +29,13 @@ public:
 private:
     struct Entry {
         std::uint64_t file;
+        std::uint64_t fileHigh;
         std::uint32_t volume;  // index into volumes_
         std::uint32_t row;
     };
     static bool Before(const Entry& a, const Entry& b) {
-        return a.volume != b.volume ? a.volume < b.volume : a.file < b.file;
+        if (a.volume != b.volume) return a.volume < b.volume;
+        return a.file != b.file ? a.file < b.file : a.fileHigh < b.fileHigh;
     }
 
     // The entry of the file, or nullptr.

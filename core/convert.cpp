@@ -45,16 +45,10 @@ void fn(ConvertWindow& window) {
     }
 }
 
-void RunConvertCommand(ConvertWindow& window, std::string_view templatePath) {
-    fn(window);
+namespace {
 
-    window.templatePath = std::string(templatePath);
-    InputFile templateFile;
-    if (!templateFile.Open(window.templatePath)) {
-        window.ShowMessage(
-            {MessageKind::NoTemplate, std::string(messages::kNoTemplate), window.templatePath, templateFile.Error(), {}});
-        return;
-    }
+// The command's steps after the template has been opened.
+void ConvertWithTemplate(ConvertWindow& window, InputFile& templateFile) {
 
     // All four are read before any is tested. A number beyond the double
     // range is not zero: it passes the zero tests and is refused after them.
@@ -117,6 +111,30 @@ void RunConvertCommand(ConvertWindow& window, std::string_view templatePath) {
                                 window.templatePath, result.error, {}});
             return;
     }
+}
+
+}  // namespace
+
+void RunConvertCommand(ConvertWindow& window, std::string_view templatePath) {
+    fn(window);
+
+    window.templatePath = std::string(templatePath);
+    InputFile templateFile;
+    if (!templateFile.Open(window.templatePath)) {
+        window.ShowMessage(
+            {MessageKind::NoTemplate, std::string(messages::kNoTemplate), window.templatePath, templateFile.Error(), {}});
+        return;
+    }
+    ConvertWithTemplate(window, templateFile);
+}
+
+void RunConvertCommand(ConvertWindow& window, const HeldTemplate& held) {
+    fn(window);
+
+    window.templatePath = held.path;
+    InputFile templateFile;
+    templateFile.OpenHeld(held.bytes);
+    ConvertWithTemplate(window, templateFile);
 }
 
 }  // namespace velmoric

@@ -111,4 +111,17 @@ void fn(ConvertWindow& window);
 // front end may name another.
 void RunConvertCommand(ConvertWindow& window, std::string_view templatePath = kTemplatePath);
 
+// A template read once and kept, for a front end that draws many drawings
+// from one template that must not change under it: its path, for the
+// messages, and its bytes, at least as far as a conversion reads them (to
+// its ENTITIES line).
+struct HeldTemplate {
+    std::string path;
+    std::string bytes;
+};
+
+// The Convert command drawing from the held template's bytes: byte for byte
+// the drawing that the command writes from the file that held them.
+void RunConvertCommand(ConvertWindow& window, const HeldTemplate& held);
+
 }  // namespace velmoric

@@ -3,6 +3,7 @@
 // buffered writing and commit of a drawing.
 #include "core/file.h"
 
+#include <algorithm>
 #include <array>
 #include <random>
 #include <utility>
@@ -103,7 +104,20 @@ std::string TemporaryName(std::string_view kind) {
     return name;
 }
 
+void InputFile::OpenHeld(std::string_view bytes) {
+    Close();
+    error_ = {};
+    held_ = bytes;
+    holding_ = true;
+}
+
 std::size_t InputFile::Read(char* buffer, std::size_t size) {
+    if (holding_) {
+        const std::size_t given = std::min(size, held_.size());
+        std::copy_n(held_.data(), given, buffer);
+        held_.remove_prefix(given);
+        return given;
+    }
     if (!file_.IsOpen() || Failed()) return 0;
     std::size_t total = 0;
     while (total < size) {

@@ -82,7 +82,11 @@ class InputFile {
 public:
     // Opens an existing file for reading. A folder is refused as well.
     bool Open(std::string_view utf8Path);
-    bool IsOpen() const { return file_.IsOpen(); }
+    // Reads bytes held in memory in place of a file: a file read once and
+    // kept, so that every read of it gives the same bytes whatever becomes
+    // of the file meanwhile. The bytes outlive the reads.
+    void OpenHeld(std::string_view bytes);
+    bool IsOpen() const { return file_.IsOpen() || holding_; }
     // Reads up to size bytes and returns how many it read: fewer at the end
     // of the file, and on an error what it read before the error, after
     // which Failed() is true and every further Read returns 0.
@@ -91,7 +95,11 @@ public:
     const FileError& Error() const { return error_; }
     // The open file, to ask what it is (core/file_identity.h).
     const FileHandle& File() const { return file_; }
-    void Close() { file_.Reset(); }
+    void Close() {
+        file_.Reset();
+        holding_ = false;
+        held_ = {};
+    }
 
 private:
     // One read of the system's, in file_posix.cpp or file_win32.cpp: how
@@ -99,6 +107,93 @@ private:
     std::size_t ReadOnce(char* buffer, std::size_t size);
 
     FileHandle file_;
+    FileError error_;
+    std::string_view held_;  // what is left of the held bytes
+    bool holding_ = false;
+};
+
+// A file that is read as it stood when it was opened: opened once, as an
+// ordinary file only, and read from its start as often as asked. A FIFO, a
+// device, a folder or a socket is refused at once, without a wait; so is a
+// path through the system's views of open files (the program's own standard
+// input as /dev/stdin, /dev/fd/0 or /proc/self/fd/0, also through a link,
+// and anything else in /proc), and on Windows a device's name (CON, NUL,
+// COM1..., as WindowsNameRefusal knows them) or the device space (\\.\).
+//
+// What a change to the file moves is kept when it is opened and checked
+// after every read: its size, its time of last change and the time its
+// entry changed (st_ctime; on Windows the change time of FILE_BASIC_INFO,
+// or where the system keeps none, the file's id and size), so that a file
+// rewritten or cut while it is read, even at the same size with its time
+// of last change put back, stops the reading (Changed()) rather than give
+// bytes half old, half new. On Windows the file is opened sharing reading,
+// writing and deleting: a spreadsheet may hold it open meanwhile, and
+// saving, put a new file in its place.
+class WatchedFile {
+public:
+    enum class Opened { Yes, Missing, NotAFile, Failed };
+
+    // On Failed, Error() says why.
+    Opened Open(std::string_view utf8Path);
+    // Up to size bytes; 0 at the end, on a failure (Failed()) and once the
+    // file is no longer as it was opened (Changed()).
+    std::size_t Read(char* buffer, std::size_t size);
+    // Back to the file's start.
+    bool Rewind();
+    void Close() { file_.Reset(); }
+
+    bool Failed() const { return static_cast<bool>(error_); }
+    const FileError& Error() const { return error_; }
+    bool Changed() const { return changed_; }
+    // The open file, to ask what it is (core/file_identity.h).
+    const FileHandle& File() const { return file_; }
+
+private:
+    // What a change to the file moves; false when the system cannot say
+    // (Error()).
+    struct Stamp {
+        std::uint64_t size = 0;
+        std::int64_t written = 0;
+        std::int64_t writtenFraction = 0;
+        std::int64_t changed = 0;
+        std::int64_t changedFraction = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    bool StampNow(Stamp& stamp);
+    bool Fail(unsigned long code);
+
+    FileHandle file_;
+    FileError error_;
+    Stamp opened_;
+    bool changed_ = false;
+};
+
+// A lock on a folder, held by one program at a time for as long as it
+// writes there: a file of the program's own in the folder, locked with
+// flock (LockFileEx on Windows, which also opens it unshared), which the
+// system frees when the program ends, however it ends. A lock file that a
+// killed program left behind locks nothing. The folder is known by what it
+// is on its disk: two paths of one folder (a link, a bind mount, another
+// letter case) take one lock. Released, the file is removed.
+class FolderLock {
+public:
+    enum class Taken { Yes, Busy, Failed };
+
+    FolderLock() = default;
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    ~FolderLock() { Release(); }
+
+    // Takes the lock of the folder, through a file of that name in it;
+    // Busy at once when another program holds it. On Failed, Error() says
+    // why (a read-only folder, a full disk).
+    Taken Take(std::string_view utf8Folder, std::string_view name);
+    void Release();
+    const FileError& Error() const { return error_; }
+
+private:
+    FileHandle file_;
+    NativePath path_;
     FileError error_;
 };
 

@@ -34,4 +34,21 @@ std::optional<FileIdentity> IdentityOf(std::string_view utf8Path);
 // The open file's.
 std::optional<FileIdentity> IdentityOf(const FileHandle& file);
 
+// A file as its entry describes it: its identity, with its size and its
+// times of last change and of its entry's change (in the system's own
+// units), which every name of one file shares on every file system.
+struct FileEntry {
+    FileIdentity identity;
+    std::uint64_t size = 0;
+    std::int64_t written = 0;
+    std::int64_t changed = 0;
+
+    bool operator==(const FileEntry&) const = default;
+};
+
+// The file at the path, links followed, or the open file; nothing when
+// nothing is there or the system cannot say.
+std::optional<FileEntry> EntryOf(std::string_view utf8Path);
+std::optional<FileEntry> EntryOf(const FileHandle& file);
+
 }  // namespace velmoric

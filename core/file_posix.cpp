@@ -3,9 +3,11 @@
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <system_error>
 
 #include "core/file.h"
@@ -228,11 +230,180 @@ void OutputFile::RemoveTemporary() {
 
 namespace {
 
+// The system's views of open files: a path through them names whatever the
+// program or another holds open (its standard input among them), not a file
+// in a folder. The rest of /dev (/dev/shm among it) is taken as any folder:
+// its devices are refused once opened.
+bool IsOpenFilesView(const std::filesystem::path& path) {
+    const std::string text = path.lexically_normal().string();
+    return text == "/dev/stdin" || text == "/dev/stdout" || text == "/dev/stderr" || text.starts_with("/dev/fd/") ||
+           text == "/proc" || text.starts_with("/proc/");
+}
+
+// Whether the path, or a link it leads through by its last part, lies in
+// those views.
+bool ThroughOpenFilesView(std::string_view utf8Path) {
+    std::error_code error;
+    std::filesystem::path path = std::filesystem::absolute(PathFromUtf8(utf8Path), error);
+    if (error) return false;
+    for (int links = 0; links < kMaxLinks; ++links) {
+        if (IsOpenFilesView(path)) return true;
+        if (!std::filesystem::is_symlink(path, error)) return false;
+        const std::filesystem::path target = std::filesystem::read_symlink(path, error);
+        if (error) return false;
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool WatchedFile::Fail(unsigned long code) {
+    error_ = FileErrorFromSystem(code);
+    return false;
+}
+
+bool WatchedFile::StampNow(Stamp& stamp) {
+    struct stat info {};
+    if (fstat(Descriptor(file_), &info) != 0) return Fail(static_cast<unsigned long>(errno));
+    stamp = {static_cast<std::uint64_t>(info.st_size), static_cast<std::int64_t>(info.st_mtim.tv_sec),
+             static_cast<std::int64_t>(info.st_mtim.tv_nsec), static_cast<std::int64_t>(info.st_ctim.tv_sec),
+             static_cast<std::int64_t>(info.st_ctim.tv_nsec)};
+    return true;
+}
+
+WatchedFile::Opened WatchedFile::Open(std::string_view utf8Path) {
+    file_.Reset();
+    error_ = {};
+    changed_ = false;
+    if (ThroughOpenFilesView(utf8Path)) return Opened::NotAFile;
+    // Without waiting: opening a FIFO waits for a writer otherwise.
+    FileHandle file(open(PathFromUtf8(utf8Path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (!file.IsOpen()) {
+        const int error = errno;
+        if (error == ENOENT) return Opened::Missing;
+        Fail(static_cast<unsigned long>(error));
+        return Opened::Failed;
+    }
+    struct stat info {};
+    if (fstat(Descriptor(file), &info) != 0) {
+        Fail(static_cast<unsigned long>(errno));
+        return Opened::Failed;
+    }
+    if (!S_ISREG(info.st_mode)) return Opened::NotAFile;
+    // An ordinary file reads the same either way; reads wait as usual.
+    const int flags = fcntl(Descriptor(file), F_GETFL);
+    if (flags == -1 || fcntl(Descriptor(file), F_SETFL, flags & ~O_NONBLOCK) == -1) {
+        Fail(static_cast<unsigned long>(errno));
+        return Opened::Failed;
+    }
+    file_ = std::move(file);
+    if (!StampNow(opened_)) {
+        file_.Reset();
+        return Opened::Failed;
+    }
+    return Opened::Yes;
+}
+
+std::size_t WatchedFile::Read(char* buffer, std::size_t size) {
+    if (Failed() || changed_ || !file_.IsOpen()) return 0;
+    for (;;) {
+        const ssize_t got = read(Descriptor(file_), buffer, size);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            Fail(static_cast<unsigned long>(errno));
+            return 0;
+        }
+        // Checked after the read: a change that the bytes read may show has
+        // already moved the file's stamp.
+        Stamp now;
+        if (!StampNow(now)) return 0;
+        changed_ = now != opened_;
+        return changed_ ? 0 : static_cast<std::size_t>(got);
+    }
+}
+
+bool WatchedFile::Rewind() {
+    if (Failed() || changed_) return false;
+    if (lseek(Descriptor(file_), 0, SEEK_SET) == 0) return true;
+    return Fail(static_cast<unsigned long>(errno));
+}
+
+FolderLock::Taken FolderLock::Take(std::string_view utf8Folder, std::string_view name) {
+    Release();
+    error_ = {};
+    NativePath path = PathFromUtf8(utf8Folder).native();
+    if (!path.empty() && path.back() != '/') path += '/';
+    path += PathFromUtf8(name).native();
+    // A lock file that another program removes between this one's open and
+    // its lock locks nothing: the lock holds only on the file the name still
+    // leads to, else it is taken again.
+    for (int attempt = 0; attempt < kNameTries; ++attempt) {
+        FileHandle file(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0666));
+        if (!file.IsOpen()) {
+            error_ = FileErrorFromSystem(errno);
+            return Taken::Failed;
+        }
+        if (flock(Descriptor(file), LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EWOULDBLOCK) return Taken::Busy;
+            error_ = FileErrorFromSystem(errno);
+            return Taken::Failed;
+        }
+        struct stat held {};
+        struct stat named {};
+        if (fstat(Descriptor(file), &held) != 0) {
+            error_ = FileErrorFromSystem(errno);
+            return Taken::Failed;
+        }
+        if (lstat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
+            file_ = std::move(file);
+            path_ = path;
+            return Taken::Yes;
+        }
+    }
+    error_ = FileErrorFromSystem(EBUSY);
+    return Taken::Failed;
+}
+
+void FolderLock::Release() {
+    if (!file_.IsOpen()) return;
+    // Removed while still locked: a program that opened it meanwhile finds
+    // it gone once it has the lock, and takes a new one.
+    unlink(path_.c_str());
+    file_.Reset();
+    path_.clear();
+}
+
+namespace {
+
 FileIdentity IdentityOfStat(const struct stat& info) {
     return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), 0};
 }
 
 }  // namespace
+
+namespace {
+
+FileEntry EntryOfStat(const struct stat& info) {
+    constexpr std::int64_t kBillion = 1000000000;
+    return {IdentityOfStat(info), static_cast<std::uint64_t>(info.st_size),
+            static_cast<std::int64_t>(info.st_mtim.tv_sec) * kBillion + info.st_mtim.tv_nsec,
+            static_cast<std::int64_t>(info.st_ctim.tv_sec) * kBillion + info.st_ctim.tv_nsec};
+}
+
+}  // namespace
+
+std::optional<FileEntry> EntryOf(std::string_view utf8Path) {
+    struct stat info {};
+    if (stat(PathFromUtf8(utf8Path).c_str(), &info) != 0) return std::nullopt;
+    return EntryOfStat(info);
+}
+
+std::optional<FileEntry> EntryOf(const FileHandle& file) {
+    struct stat info {};
+    if (!file.IsOpen() || fstat(static_cast<int>(file.Get()), &info) != 0) return std::nullopt;
+    return EntryOfStat(info);
+}
 
 std::optional<FileIdentity> IdentityOf(std::string_view utf8Path) {
     struct stat info {};

@@ -339,6 +339,136 @@ void OutputFile::RemoveTemporary() {
     temporary_.clear();
 }
 
+bool WatchedFile::Fail(unsigned long code) {
+    error_ = FileErrorFromSystem(code);
+    return false;
+}
+
+bool WatchedFile::StampNow(Stamp& stamp) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(Handle(file_), &info)) return Fail(GetLastError());
+    stamp = {(std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow,
+             static_cast<std::int64_t>(info.ftLastWriteTime.dwHighDateTime),
+             static_cast<std::int64_t>(info.ftLastWriteTime.dwLowDateTime), 0, 0};
+    // The change time, which a rewrite moves even where the time of last
+    // change is put back; where the system keeps none, the file's id (a
+    // new file put in the place of the old) with its size.
+    FILE_BASIC_INFO basic{};
+    if (GetFileInformationByHandleEx(Handle(file_), FileBasicInfo, &basic, sizeof basic) &&
+        basic.ChangeTime.QuadPart != 0) {
+        stamp.changed = basic.ChangeTime.QuadPart;
+    } else {
+        stamp.changed = static_cast<std::int64_t>(info.nFileIndexHigh);
+        stamp.changedFraction = static_cast<std::int64_t>(info.nFileIndexLow);
+    }
+    return true;
+}
+
+WatchedFile::Opened WatchedFile::Open(std::string_view utf8Path) {
+    file_.Reset();
+    error_ = {};
+    changed_ = false;
+    // A device by the path's own form: the device space ("\\.\") or a
+    // device's name (CON, NUL, COM1... with any extension). Opening one is
+    // no test: a console may not open for reading at all.
+    if (utf8Path.starts_with("\\\\.\\") || utf8Path.starts_with("//./") ||
+        WindowsNameRefusal(utf8Path).kind == FileErrorKind::DeviceName) {
+        return Opened::NotAFile;
+    }
+    // The extended-length form, so that a long path is no failure.
+    const std::wstring path = Utf8ToWide(ExtendedLengthPath(utf8Path));
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return Opened::NotAFile;
+    // A spreadsheet holds a file it has open with writing; saving, it may
+    // put a new file in its place. Neither is refused, nor refuses this.
+    FileHandle file(Native(CreateFileW(path.c_str(), GENERIC_READ,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                       OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr)));
+    if (!file.IsOpen()) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return Opened::Missing;
+        error_ = FileErrorFromSystem(error, path.size());
+        return Opened::Failed;
+    }
+    // A console, a printer port or a pipe ("\\.\pipe\..."), and anything
+    // else that is not a file on a disk.
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileType(Handle(file)) != FILE_TYPE_DISK || !GetFileInformationByHandle(Handle(file), &info) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        return Opened::NotAFile;
+    }
+    file_ = std::move(file);
+    if (!StampNow(opened_)) {
+        file_.Reset();
+        return Opened::Failed;
+    }
+    return Opened::Yes;
+}
+
+std::size_t WatchedFile::Read(char* buffer, std::size_t size) {
+    if (Failed() || changed_ || !file_.IsOpen()) return 0;
+    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+    DWORD got = 0;
+    if (!ReadFile(Handle(file_), buffer, want, &got, nullptr)) {
+        Fail(GetLastError());
+        return 0;
+    }
+    // Checked after the read: a change that the bytes read may show has
+    // already moved the file's stamp.
+    Stamp now;
+    if (!StampNow(now)) return 0;
+    changed_ = now != opened_;
+    return changed_ ? 0 : got;
+}
+
+bool WatchedFile::Rewind() {
+    if (Failed() || changed_) return false;
+    LARGE_INTEGER start{};
+    if (SetFilePointerEx(Handle(file_), start, nullptr, FILE_BEGIN)) return true;
+    return Fail(GetLastError());
+}
+
+FolderLock::Taken FolderLock::Take(std::string_view utf8Folder, std::string_view name) {
+    Release();
+    error_ = {};
+    std::string lockPath(utf8Folder);
+    if (!lockPath.empty() && lockPath.back() != '\\' && lockPath.back() != '/') lockPath += '\\';
+    lockPath += name;
+    const std::wstring path = Utf8ToWide(ExtendedLengthPath(lockPath));
+    // Opened unshared and removed when closed, by the system too when the
+    // program is ended: while one program holds it no other opens it, and
+    // the lock of LockFileEx says the same to any that could.
+    FileHandle file(Native(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, OPEN_ALWAYS,
+                                       FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr)));
+    if (!file.IsOpen()) {
+        const DWORD error = GetLastError();
+        // Held by another run, or being removed as another run ends.
+        if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_ACCESS_DENIED) {
+            if (error != ERROR_ACCESS_DENIED || GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
+                return Taken::Busy;
+            }
+        }
+        error_ = FileErrorFromSystem(error, path.size());
+        return Taken::Failed;
+    }
+    OVERLAPPED whole{};
+    if (!LockFileEx(Handle(file), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &whole)) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING) return Taken::Busy;
+        error_ = FileErrorFromSystem(error, path.size());
+        return Taken::Failed;
+    }
+    file_ = std::move(file);
+    path_ = path;
+    return Taken::Yes;
+}
+
+void FolderLock::Release() {
+    // The system removes the file as it is closed.
+    file_.Reset();
+    path_.clear();
+}
+
 std::optional<FileIdentity> IdentityOf(const FileHandle& file) {
     if (!file.IsOpen()) return std::nullopt;
     // The 128-bit id where the file system has one (ReFS); NTFS and FAT
@@ -356,6 +486,29 @@ std::optional<FileIdentity> IdentityOf(const FileHandle& file) {
     if (!GetFileInformationByHandle(Handle(file), &info)) return std::nullopt;
     return FileIdentity{info.dwVolumeSerialNumber,
                         (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow, 0};
+}
+
+std::optional<FileEntry> EntryOf(const FileHandle& file) {
+    const std::optional<FileIdentity> identity = IdentityOf(file);
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!identity || !GetFileInformationByHandle(Handle(file), &info)) return std::nullopt;
+    FileEntry entry{*identity, (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow,
+                    static_cast<std::int64_t>((std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) |
+                                              info.ftLastWriteTime.dwLowDateTime),
+                    0};
+    FILE_BASIC_INFO basic{};
+    if (GetFileInformationByHandleEx(Handle(file), FileBasicInfo, &basic, sizeof basic)) {
+        entry.changed = basic.ChangeTime.QuadPart;
+    }
+    return entry;
+}
+
+std::optional<FileEntry> EntryOf(std::string_view utf8Path) {
+    const std::wstring path = PathFromUtf8(utf8Path).native();
+    const FileHandle file(Native(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)));
+    return EntryOf(file);
 }
 
 std::optional<FileIdentity> IdentityOf(std::string_view utf8Path) {

@@ -36,6 +36,13 @@ std::filesystem::path AbsolutePath(std::string_view utf8) {
     return clean.make_preferred();
 }
 
+PathHolds WhatIsAt(std::string_view utf8Path) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(PathFromUtf8(utf8Path), error);
+    if (error || !std::filesystem::exists(status)) return PathHolds::Nothing;
+    return std::filesystem::is_directory(status) ? PathHolds::Folder : PathHolds::Other;
+}
+
 NativePath FolderOf(const NativePath& path) {
     using Char = NativePath::value_type;
     const Char separators[] = {static_cast<Char>('/'), std::filesystem::path::preferred_separator, Char()};

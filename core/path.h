@@ -33,6 +33,11 @@ std::string Utf8FromPath(const std::filesystem::path& path);
 // cannot say.
 std::filesystem::path AbsolutePath(std::string_view utf8);
 
+// What stands at a path, links followed: nothing (or nothing the system will
+// say), a folder, or anything else (a file, a device, a FIFO).
+enum class PathHolds { Nothing, Folder, Other };
+PathHolds WhatIsAt(std::string_view utf8Path);
+
 // The path up to and including its last separator ("/", and "\" on
 // Windows), or "" for a bare name.
 NativePath FolderOf(const NativePath& path);

@@ -117,7 +117,7 @@ TEST(ListReaderTest, FindsTheColumnNamesAndTheSeparator) {
          }(),
          ',', "1–19行目: 列の名前の行ではないので読み飛ばしました", {}, {{21, {"a", "1", "2", "3", "4"}}}},
         {"=\"0123\" is its text, short rows have empty cells, blank rows are skipped",
-         kHeader + "=\"0123\",=\"100\",2\r\n\r\n,,,,\r\nb,1,2,3,4,,\r\n", ',', "", {},
+         kHeader + "=\"0123\",=\"100\",2\r\n\r\n,,,,\r\nb,1,2,3,4\r\n", ',', "", {},
          {{2, {"0123", "100", "2", "", ""}}, {5, {"b", "1", "2", "3", "4"}}}},
     };
     for (const Case& c : cases) {
@@ -144,8 +144,9 @@ TEST(ListReaderTest, RefusesARowRatherThanGuess) {
         {"a thousands separator, quoted as Excel saves it", "a,100,300,200,\"3,000\"",
          "羽根長さ「3,000」は数値として読めません。桁区切り（,）を使わない書式で保存してください（Excel ではセルの書式を"
          "「標準」に。小数の桁数を減らす書式は、値を丸めて書き出します）。"},
-        {"the same unquoted: one cell too many", "a,100,300,200,3,000",
-         "列の名前より欄が多く、列と並びません（6 列目「000」）。数値や名前の中に区切り（,）がないか確かめてください。"},
+        {"the same unquoted: one cell too many", "a,100,300,200,3,000", texts::NotLiningUp(6, 5, 2, 2)},
+        // A spreadsheet writes every row as wide as its header row.
+        {"more cells than the names, though empty", "a, 100 ,300mm,　２００,,,", texts::NotLiningUp(7, 5, 2, 2)},
         {"a narrow column's exponent", "a,100,300,1.5E+3,3000",
          "ピッチ「1.5E+3」は数値として読めません。指数（E）を使わない書式で保存してください（列の幅が狭いと指数になります）。"},
         {"a formula", "a,=100,300,200,3000", "直径 (小)「=100」は数値として読めません。" + other},
@@ -172,16 +173,9 @@ TEST(ListReaderTest, RefusesARowRatherThanGuess) {
         });
     }
 
-    // A list separated by semicolons comes from a system with decimal commas.
-    BothWays("name;pitch;small_diameter;large_diameter;blade_length\r\nA;3;1,5;2;4\r\n", [&](const Read& read) {
-        ASSERT_EQ(read.rows.size(), 1u);
-        EXPECT_EQ(read.rows[0].refusal,
-                  "small_diameter「1,5」は数値として読めません。小数点にはピリオド（.）を使い、桁区切りを使わない書式で保存してください。");
-    });
-
-    // Allowed: empty cells beyond the names, blanks and "mm" around a number;
-    // an empty dimension is the window's to refuse.
-    BothWays(kHeader + "a, 100 ,300mm,　２００,,,\r\n", [&](const Read& read) {
+    // Allowed: blanks and "mm" around a number; an empty dimension is the
+    // window's to refuse.
+    BothWays(kHeader + "a, 100 ,300mm,　２００,\r\n", [&](const Read& read) {
         ASSERT_EQ(read.rows.size(), 1u);
         EXPECT_EQ(read.rows[0], (Row{2, {"a", " 100 ", "300mm", "　２００", ""}}));
     });
@@ -288,7 +282,10 @@ TEST(ListReaderTest, ReadsNumbersAsTheListsSystemWroteThem) {
         {"a decimal comma in a later row decides the rows before it",
          kHeader + "a,100,300,200,3.000\r\nb,\"76,3\",300,200,3000\r\n", true,
          {texts::PointInDecimalCommaList("羽根長さ", "3.000", texts::DecimalCommaCell(3, "直径 (小)", "76,3")),
-          texts::NotANumber("直径 (小)", "76,3", true, false, true)}},
+          ""}},
+        {"in a semicolon list a decimal comma is the number's, 3,000 stays refused",
+         semicolons + "a;12,5;76,3 mm;114,30;3000\r\nb;100;300;200;3,000\r\n", true,
+         {"", texts::NotANumber("羽根長さ", "3,000", true, false, true)}},
         {"tab text with a decimal comma and a point grouping thousands",
          tabs + "a\t114.3\t300\t200\t3000\r\nb\t100\t300\t200\t1.234,5\r\n", true,
          {texts::PointInDecimalCommaList("直径 (小)", "114.3", texts::DecimalCommaCell(3, "羽根長さ", "1.234,5")),
@@ -312,6 +309,11 @@ TEST(ListReaderTest, ReadsNumbersAsTheListsSystemWroteThem) {
         ASSERT_TRUE(reader.Start(source, "list.csv"));
         EXPECT_EQ(reader.DecimalComma(), c.decimalComma);
     }
+    // The command gets a decimal comma's number as the window's box holds it.
+    BothWays(semicolons + "a;12,5;76,3 mm;114,30;3000\r\n", [&](const Read& read) {
+        ASSERT_EQ(read.rows.size(), 1u);
+        EXPECT_EQ(read.rows[0], (Row{2, {"a", "12.5", "76.3 mm", "114.30", "3000"}}));
+    });
 }
 
 // Every line of the list is in a row given, a title said or a cell: a quote

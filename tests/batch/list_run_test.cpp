@@ -207,7 +207,7 @@ TEST_F(ListRunTest, NoFileIsTouchedThatARowDidNotName) {
 
     // An unquoted 3,000 moves the row's cells: refused, not drawn as 3.
     EXPECT_EQ(RunList(header + "x,100,300,200,3,000\r\n"), kSomeRowFailed);
-    EXPECT_EQ(output.lines.at(1), "2行目: " + texts::NotLiningUp(6, "000"));
+    EXPECT_EQ(output.lines.at(1), "2行目: " + texts::NotLiningUp(6, 5, 2, 2));
     EXPECT_FALSE(fs::exists(dir / "list" / "x.dxf"));
 }
 
@@ -251,11 +251,25 @@ class HeldAsExcelHoldsIt {
 public:
     explicit HeldAsExcelHoldsIt(const fs::path& path)
         : handle_(CreateFileW(path.wstring().c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {
+        GetFileTime(handle_, nullptr, nullptr, &written_);
+    }
     ~HeldAsExcelHoldsIt() {
         if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
     }
     bool Held() const { return handle_ != INVALID_HANDLE_VALUE; }
+    // Puts the list's time of last change back to what it was when it was
+    // first held, through Excel's handle.
+    bool PutTimeBack() { return SetFileTime(handle_, nullptr, nullptr, &written_) != 0; }
+    // Writes bytes at a place of the list, through Excel's handle.
+    bool WriteAt(std::uint64_t place, std::string_view bytes) {
+        LARGE_INTEGER at{};
+        at.QuadPart = static_cast<LONGLONG>(place);
+        DWORD written = 0;
+        return SetFilePointerEx(handle_, at, nullptr, FILE_BEGIN) &&
+               WriteFile(handle_, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+               written == bytes.size();
+    }
     // Cuts the list at size, through Excel's handle.
     bool CutAt(std::uint64_t size) {
         LARGE_INTEGER at{};
@@ -265,14 +279,17 @@ public:
 
 private:
     HANDLE handle_;
+    FILETIME written_{};
 };
 #endif
 
 // The list is read as it was when the run began: cut while the run reads
-// it (here once its first row is drawn), the run stops where the change
-// shows, draws nothing of the changed part, says so (status 2) and puts the
-// row it stopped at in the results list. On Windows the list stays open in
-// Excel meanwhile, which neither refuses the run nor is refused by it.
+// it (here once its first row is drawn), or rewritten in place at the same
+// size with its time of last change put back, the run stops where the
+// change shows, draws nothing of the changed part, says so (status 2) and
+// puts the row it stopped at in the results list. On Windows the list stays
+// open in Excel meanwhile, which neither refuses the run nor is refused by
+// it.
 TEST_F(ListRunTest, AListChangedWhileItIsReadStopsTheRunWhereItChanged) {
     // Rows of 1 000 bytes, a long note each, so that the first block of the
     // list (64 KiB) ends within row 66.
@@ -288,27 +305,86 @@ TEST_F(ListRunTest, AListChangedWhileItIsReadStopsTheRunWhereItChanged) {
         if (straddling == 0 && list.size() > 64 * 1024) straddling = row;
     }
     const fs::path path = dir / "list" / "list.csv";
-    WriteBytes(path, list);
-    // "3000" of a row after the first block cut to "30".
-    const std::uint64_t cut = list.find("3000", 70 * 1000) + 2;
+    // "3000" of a row after the first block, cut to "30" or made "1000".
+    const std::uint64_t at = list.find("3000", 70 * 1000);
+    const struct {
+        const char* what;
+        bool cut;
+    } cases[] = {{"cut", true}, {"rewritten at the same size, its time put back", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir / "list");
+        fs::create_directory(dir / "list");
+        WriteBytes(path, list);
 #ifdef _WIN32
-    HeldAsExcelHoldsIt excel(path);
-    ASSERT_TRUE(excel.Held());
-    ChangingOutput out([&] { ASSERT_TRUE(excel.CutAt(cut)); });
+        HeldAsExcelHoldsIt excel(path);
+        ASSERT_TRUE(excel.Held());
+        ChangingOutput out([&] {
+            if (c.cut) {
+                ASSERT_TRUE(excel.CutAt(at + 2));
+            } else {
+                ASSERT_TRUE(excel.WriteAt(at, "1"));
+            }
+            ASSERT_TRUE(excel.PutTimeBack());
+        });
 #else
-    ChangingOutput out([&] { fs::resize_file(path, cut); });
+        const fs::file_time_type written = fs::last_write_time(path);
+        ChangingOutput out([&] {
+            if (c.cut) {
+                fs::resize_file(path, at + 2);
+            } else {
+                std::string changed = list;
+                changed[at] = '1';
+                WriteBytes(path, changed);
+            }
+            fs::last_write_time(path, written);
+        });
 #endif
-    EXPECT_EQ(batch::Run({path.string()}, out), kCannotRun);
-    const std::string stopped = texts::StoppedAtRow(straddling, texts::kListChanged);
-    EXPECT_EQ(out.errors, std::vector<std::string>{stopped + " " + path.string()});
-    // Every row of the first block drawn, none after it.
-    for (std::size_t row = 2; row <= 120; ++row) {
-        SCOPED_TRACE(row);
-        EXPECT_EQ(fs::exists(dir / "list" / ("p" + texts::Number(row) + ".dxf")), row < straddling);
+        EXPECT_EQ(batch::Run({path.string()}, out), kCannotRun);
+        const std::string stopped = texts::StoppedAtRow(straddling, texts::kListChanged);
+        EXPECT_EQ(out.errors, std::vector<std::string>{stopped + " " + path.string()});
+        // Every row of the first block drawn, none after it.
+        for (std::size_t row = 2; row <= 120; ++row) {
+            SCOPED_TRACE(row);
+            EXPECT_EQ(fs::exists(dir / "list" / ("p" + texts::Number(row) + ".dxf")), row < straddling);
+        }
+        const std::string results = ReadBytes(dir / "list" / PathFromUtf8("list_結果.csv"));
+        EXPECT_NE(results.find("\r\n" + texts::Number(straddling) + ",,,,,," + CsvField(stopped) + ",\r\n"),
+                  std::string::npos)
+            << results.substr(results.size() - 400);
     }
-    const std::string results = ReadBytes(dir / "list" / PathFromUtf8("list_結果.csv"));
-    EXPECT_NE(results.find("\r\n" + texts::Number(straddling) + ",,,,,," + CsvField(stopped) + ",\r\n"), std::string::npos)
-        << results.substr(results.size() - 400);
+}
+
+// The template is read once, when the run begins: saved again without its
+// ENTITIES line while the run draws (here once its first row is drawn),
+// every row is still drawn from the bytes read at the start, byte for byte
+// the command's drawing from them.
+TEST_F(ListRunTest, EveryRowIsDrawnFromTheTemplateAsTheRunFoundIt) {
+    const std::string header = "出力ファイル名,直径 (小),直径（大),ピッチ,羽根長さ\r\n";
+    const fs::path path = dir / "list" / "list.csv";
+    WriteBytes(path, header + "a,100,300,200,3000\r\nb,50,150,100,1000\r\nc,100,300,200,3000\r\n");
+    WriteBytes(dir / "found.txt", kTemplate);
+    ChangingOutput out([&] { WriteBytes(dir / "PreData.txt", "  0\r\nSECTION\r\n  2\r\nHEADER\r\n"); });
+    EXPECT_EQ(batch::Run({path.string()}, out), kEveryRowWritten);
+    const struct {
+        const char* name;
+        const char* small;
+        const char* large;
+        const char* pitch;
+        const char* length;
+    } rows[] = {{"a", "100", "300", "200", "3000"}, {"b", "50", "150", "100", "1000"}, {"c", "100", "300", "200", "3000"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        FakeWindow window;
+        window.fileName = row.name;
+        window.smallDiameter = row.small;
+        window.largeDiameter = row.large;
+        window.pitch = row.pitch;
+        window.bladeLength = row.length;
+        window.folder = (dir / "core").string();
+        RunConvertCommand(window, (dir / "found.txt").string());
+        EXPECT_EQ(ReadBytes(dir / "list" / (std::string(row.name) + ".dxf")), ReadBytes(PathFromUtf8(window.outputPath)));
+    }
 }
 
 TEST_F(ListRunTest, AListThatIsNoOrdinaryFileIsRefusedAtOnce) {

@@ -163,9 +163,11 @@ if [ ${#emulator[@]} -eq 0 ]; then
 
   long_list 10000 >long.csv
   # stop_halfway SIGNAL STATUS: sends the signal once some rows are drawn;
-  # the program ends by it, its row finished and its results list written.
+  # the program ends by it, its row finished and its results list written
+  # in the place of an earlier run's, saying where it stopped.
   stop_halfway() {
-    rm -f ./*.dxf long_結果.csv
+    rm -f ./*.dxf
+    printf 'an earlier run\r\n' >long_結果.csv
     # With job control the program gets SIGINT as from a terminal, not
     # ignored as a script's background job's is.
     set -m
@@ -185,11 +187,15 @@ if [ ${#emulator[@]} -eq 0 ]; then
     check "SIG$1: the summary says where it stopped" matches "summary" "^中止しました。$((rows + 1))行目まで読み" "$out"
     check "SIG$1: no temporary file left" same "temporary files" "" "$(find . -name '.velmoric-*')"
     check "SIG$1: a drawing for every row said" same drawings "$rows" "$(drawings_in .)"
-    check "SIG$1: the results list has the rows read" same "results rows" "$((rows + 1))" "$(wc -l <long_結果.csv)"
+    check "SIG$1: the results list has the rows read" same "results rows" "$((rows + 2))" "$(wc -l <long_結果.csv)"
+    check "SIG$1: the results list says where it stopped" matches "results list" "中止しました。$((rows + 1))行目まで読み" "$(tail -1 long_結果.csv)"
     check "SIG$1: every drawing whole" same "whole drawings" "$rows" "$(grep -l '^EOF' ./*.dxf | wc -l)"
   }
+  # Ctrl+C, SIGTERM, Ctrl+\ and a closed terminal alike.
   stop_halfway INT 130
   stop_halfway TERM 143
+  stop_halfway QUIT 131
+  stop_halfway HUP 129
 fi
 
 echo "== in a terminal =="

@@ -114,32 +114,73 @@ private:
     WorkingFolder work_;
 };
 
-TEST_F(RunTest, ListsOfEveryKind) {
-    const std::string longFolder = "taken_" + std::string(80, 'x');
-    struct Case {
-        const char* what;
-        std::string list;
-        int status;
-        std::vector<std::string> lines = {};  // after the template's line
-        std::vector<std::string> errors = {};
-        std::vector<Drawing> drawings = {};
-        std::vector<std::string> before = {};   // files in the list's folder before the run
-        std::vector<std::string> folders = {};  // folders there before the run
-    };
-    const Case cases[] = {
+// A run over a list: its lines after the template's, its errors, every
+// file in the list's folder after it, and each drawing held byte for byte
+// to the command's.
+struct ListCase {
+    const char* what;
+    std::string list;
+    int status;
+    std::vector<std::string> lines;  // after the template's line
+    std::vector<std::string> errors;
+    std::vector<std::string> files;      // in the list's folder after the run
+    std::vector<Drawing> drawings = {};  // among them
+    std::vector<std::string> before = {};   // files there before the run, "from before the run"
+    std::vector<std::string> untouched = {};  // those of them that stay so
+    std::vector<std::string> folders = {};  // folders there before the run
+};
+
+const std::string kResultsLine = texts::ResultsLine("{out}list_結果.csv");
+
+class ListRunsTest : public RunTest {
+protected:
+    void RunCases(const std::vector<ListCase>& cases) {
+        for (const ListCase& c : cases) {
+            SCOPED_TRACE(c.what);
+            fs::remove_all(dir / "list");
+            fs::create_directory(dir / "list");
+            for (const std::string& name : c.before) WriteBytes(dir / "list" / PathFromUtf8(name), "from before the run");
+            for (const std::string& name : c.folders) fs::create_directory(dir / "list" / name);
+
+            EXPECT_EQ(RunList(c.list), c.status);
+            std::vector<std::string> lines = Expand(c.lines);
+            lines.insert(lines.begin(), TemplateLine(dir / "PreData.txt"));
+            EXPECT_EQ(output.lines, lines);
+            EXPECT_EQ(output.errors, Expand(c.errors));
+            // Nothing else: no drawing of a row that failed, no temporary
+            // file, no lock left.
+            std::vector<std::string> files = c.files;
+            std::sort(files.begin(), files.end());
+            EXPECT_EQ(FilesIn(dir / "list"), files);
+            for (const Drawing& drawing : c.drawings) {
+                SCOPED_TRACE(drawing.file);
+                EXPECT_EQ(ReadBytes(dir / "list" / PathFromUtf8(drawing.file)),
+                          CoreDrawing(drawing.texts, dir / "PreData.txt"));
+            }
+            for (const std::string& name : c.untouched) {
+                EXPECT_EQ(ReadBytes(dir / "list" / PathFromUtf8(name)), "from before the run");
+            }
+        }
+    }
+};
+
+TEST_F(ListRunsTest, EveryEncodingAndFormOfAList) {
+    RunCases({
         {"UTF-8 without a mark, LF, the window's captions",
          "出力ファイル名,直径 (小),直径（大),ピッチ,羽根長さ\npart,100,300,200,3000\n",
          kEveryRowWritten,
-         {"2行目: 書きました {out}part.dxf", "図面 1 枚を書きました。失敗した行: 0"},
+         {"2行目: 書きました {out}part.dxf", "図面 1 枚を書きました。失敗した行: 0", kResultsLine},
          {},
+         {"list.csv", "list_結果.csv", "part.dxf"},
          {{"part.dxf", {"part", "100", "300", "200", "3000"}}}},
         {"UTF-8 with a mark, CR LF, English names in another order and another column",
          "\xEF\xBB\xBFPitch,BLADE_LENGTH,No.,name,Small_Diameter,large_diameter\r\n"
          "200,3000,1,flight-A,100,300\r\n150,1200,2,flight-B,50.5,250\r\n",
          kEveryRowWritten,
          {"2行目: 書きました {out}flight-A.dxf", "3行目: 書きました {out}flight-B.dxf",
-          "図面 2 枚を書きました。失敗した行: 0"},
+          "図面 2 枚を書きました。失敗した行: 0", kResultsLine},
          {},
+         {"flight-A.dxf", "flight-B.dxf", "list.csv", "list_結果.csv"},
          {{"flight-A.dxf", {"flight-A", "100", "300", "200", "3000"}},
           {"flight-B.dxf", {"flight-B", "50.5", "250", "150", "1200"}}}},
         // 出力ファイル名,直径(小),直径（大）,ﾋﾟｯﾁ,羽根長さ / 羽根１,… / 表ソ～,…
@@ -149,23 +190,58 @@ TEST_F(RunTest, ListsOfEveryKind) {
          "\x89\x48\x8d\xaa\x82\x50,100,300,200,3000\r\n"
          "\x95\x5c\x83\x5c\x81\x60,50,150,100,1000\r\n",
          kEveryRowWritten,
-         {"2行目: 書きました {out}羽根１.dxf", "3行目: 書きました {out}表ソ～.dxf", "図面 2 枚を書きました。失敗した行: 0"},
+         {"2行目: 書きました {out}羽根１.dxf", "3行目: 書きました {out}表ソ～.dxf", "図面 2 枚を書きました。失敗した行: 0",
+          kResultsLine},
          {},
+         {"list.csv", "list_結果.csv", "羽根１.dxf", "表ソ～.dxf"},
          {{"羽根１.dxf", {"羽根１", "100", "300", "200", "3000"}}, {"表ソ～.dxf", {"表ソ～", "50", "150", "100", "1000"}}}},
-        {"quoted fields with commas and line breaks, blank lines and empty rows",
+        // A decimal comma: the list comes from a decimal-comma system, and
+        // 1,5 is 1.5 there.
+        {"quoted fields with commas and line breaks, blank lines, empty rows and a decimal comma",
          "出力ファイル名,直径 (小),直径（大),ピッチ,羽根長さ,備考\r\n"
          "\"a,b\",100,300,200,3000,\"a note, with a comma\"\r\n"
          "\r\n"
          ",,,,,\r\n"
          "c,\"1,5\",300,200,3000,\"two\r\nlines\"\r\n"
          "d,100,300,200,3000,\n",
-         kSomeRowFailed,
-         {"2行目: 書きました {out}a,b.dxf",
-          // A decimal comma: the list comes from a decimal-comma system.
-          "5行目: 直径 (小)「1,5」は数値として読めません。小数点にはピリオド（.）を使い、桁区切りを使わない書式で保存してください。",
-          "6行目: 書きました {out}d.dxf", "図面 2 枚を書きました。失敗した行: 1"},
+         kEveryRowWritten,
+         {"2行目: 書きました {out}a,b.dxf", "5行目: 書きました {out}c.dxf", "6行目: 書きました {out}d.dxf",
+          "図面 3 枚を書きました。失敗した行: 0", kResultsLine},
          {},
-         {{"a,b.dxf", {"a,b", "100", "300", "200", "3000"}}, {"d.dxf", {"d", "100", "300", "200", "3000"}}}},
+         {"a,b.dxf", "c.dxf", "d.dxf", "list.csv", "list_結果.csv"},
+         {{"a,b.dxf", {"a,b", "100", "300", "200", "3000"}},
+          {"c.dxf", {"c", "1.5", "300", "200", "3000"}},
+          {"d.dxf", {"d", "100", "300", "200", "3000"}}}},
+    });
+}
+
+TEST_F(ListRunsTest, HeadersFoundOrSaidWhyNot) {
+    RunCases({
+        // No row: an earlier results list stays as it was.
+        {"a header and no rows", kHeader + "\r\n,,,,\r\n", kEveryRowWritten,
+         {"図面 0 枚を書きました。失敗した行: 0", std::string(texts::kNoResults)}, {},
+         {"list.csv", "list_結果.csv"}, {}, {"list_結果.csv"}, {"list_結果.csv"}},
+        {"a header that lacks a column",
+         "name,直径(小),直径(大),羽根長さ\r\npart,100,300,3000\r\n",
+         kCannotRun,
+         {},
+         {"リストの 20 行目までに、五つの列の名前がそろった行がありません。いちばん近い 1行目には次の列がありません: "
+          "ピッチ（pitch） {out}list.csv"},
+         {"list.csv"}},
+        {"a header that names a column twice",
+         "name,直径(小),直径(大),pitch,羽根長さ,ピッチ\r\npart,100,300,200,3000,200\r\n",
+         kCannotRun,
+         {},
+         {"リストの 20 行目までに、五つの列の名前がそろった行がありません。いちばん近い 1行目では次の列が 2 回以上あります: "
+          "ピッチ（pitch） {out}list.csv"},
+         {"list.csv"}},
+        {"an empty list", "", kCannotRun, {}, {std::string(texts::kNoHeader) + " {out}list.csv"}, {"list.csv"}},
+    });
+}
+
+TEST_F(ListRunsTest, RefusedRowsAndTheRowsAfterThem) {
+    const std::string longFolder = "taken_" + std::string(80, 'x');
+    RunCases({
         {"every refusal of the window, and the rows after them go on",
          kHeader + ",100,300,200,3000\r\n"
                    ",,300,,3000\r\n"
@@ -181,24 +257,13 @@ TEST_F(RunTest, ListsOfEveryKind) {
           "7行目: 寸法が計算できる範囲を超えています。",
           // The path whole, however long.
           "8行目: 出力ファイルに書き込めません。 {out}" + longFolder + ".dxf 同じ名前のフォルダーがあります。",
-          "9行目: 書きました {out}good.dxf", "図面 1 枚を書きました。失敗した行: 7"},
+          "9行目: 書きました {out}good.dxf", "図面 1 枚を書きました。失敗した行: 7", kResultsLine},
          {},
+         {"good.dxf", "list.csv", "list_結果.csv", longFolder + ".dxf"},
          {{"good.dxf", {"good", "100", "300", "200", "3000"}}},
          {},
-         {longFolder + ".dxf"}},
-        {"two rows name one drawing: the later is refused and the earlier kept; a drawing from before the run is "
-         "replaced quietly",
-         kHeader + "No.5,100,300,200,3000\r\nother,100,300,200,3000\r\nNo.6,50,150,100,1000\r\nold,1,2,3,4\r\n"
-                   "No,1,2,3,4\r\n",
-         kSomeRowFailed,
-         {"2行目: 書きました {out}No.dxf", "3行目: 書きました {out}other.dxf",
-          "4行目: " + texts::SameDrawingAs("{out}No.dxf", 2), "5行目: 書きました {out}old.dxf",
-          "6行目: " + texts::SameDrawingAs("{out}No.dxf", 2), "図面 3 枚を書きました。失敗した行: 2"},
          {},
-         {{"No.dxf", {"No.5", "100", "300", "200", "3000"}},
-          {"other.dxf", {"other", "100", "300", "200", "3000"}},
-          {"old.dxf", {"old", "1", "2", "3", "4"}}},
-         {"old.dxf"}},
+         {longFolder + ".dxf"}},
         {"names that make no drawing of their own",
          kHeader + ".hidden,100,300,200,3000\r\n.,100,300,200,3000\r\n..,100,300,200,3000\r\n"
                    "3/4,100,300,200,3000\r\nA\\B,100,300,200,3000\r\n.txt/x,100,300,200,3000\r\n",
@@ -206,67 +271,50 @@ TEST_F(RunTest, ListsOfEveryKind) {
          {"2行目: " + std::string(texts::kNameStartsWithDot), "3行目: " + std::string(texts::kNameStartsWithDot),
           "4行目: " + std::string(texts::kNameStartsWithDot), "5行目: " + std::string(texts::kNameHoldsSeparator),
           "6行目: " + std::string(texts::kNameHoldsSeparator), "7行目: " + std::string(texts::kNameStartsWithDot),
-          "図面 0 枚を書きました。失敗した行: 6"}},
+          "図面 0 枚を書きました。失敗した行: 6", kResultsLine},
+         {},
+         {"list.csv", "list_結果.csv"}},
         {"a quote left open fails its row and ends the list",
          kHeader + "a,100,300,200,3000\r\n\"b,100,300,200,3000\r\nc,1,2,3,4\r\n",
          kSomeRowFailed,
          {"2行目: 書きました {out}a.dxf", "3行目: " + texts::UnclosedQuote(3, 4),
-          "図面 1 枚を書きました。失敗した行: 1"},
+          "図面 1 枚を書きました。失敗した行: 1", kResultsLine},
          {},
+         {"a.dxf", "list.csv", "list_結果.csv"},
          {{"a.dxf", {"a", "100", "300", "200", "3000"}}}},
-        // No row: an earlier results list stays as it was.
-        {"a header and no rows", kHeader + "\r\n,,,,\r\n", kEveryRowWritten,
-         {"図面 0 枚を書きました。失敗した行: 0", std::string(texts::kNoResults)}, {}, {}, {"list_結果.csv"}},
-        {"a header that lacks a column",
-         "name,直径(小),直径(大),羽根長さ\r\npart,100,300,3000\r\n",
-         kCannotRun,
+        // A spreadsheet writes every row as wide as its header row: an
+        // unquoted 1,200 before an empty note is no row of the sheet.
+        {"a row with more cells than the header row, its last one empty",
+         "出力ファイル名,直径 (小),直径（大),ピッチ,羽根長さ,備考\r\nA,100,300,1,200,3000,\r\nB,100,300,200,3000,\r\n",
+         kSomeRowFailed,
+         {"2行目: " + texts::NotLiningUp(7, 6, 2, 2), "3行目: 書きました {out}B.dxf",
+          "図面 1 枚を書きました。失敗した行: 1", kResultsLine},
          {},
-         {"リストの 20 行目までに、五つの列の名前がそろった行がありません。いちばん近い 1行目には次の列がありません: "
-          "ピッチ（pitch） {out}list.csv"}},
-        {"a header that names a column twice",
-         "name,直径(小),直径(大),pitch,羽根長さ,ピッチ\r\npart,100,300,200,3000,200\r\n",
-         kCannotRun,
+         {"B.dxf", "list.csv", "list_結果.csv"},
+         {{"B.dxf", {"B", "100", "300", "200", "3000"}}}},
+    });
+}
+
+// A drawing that an earlier row of the run wrote is never replaced: the
+// later row is refused before anything is written, naming the row. A
+// drawing there before the run is replaced, as the window replaces it.
+TEST_F(ListRunsTest, RowsThatNameOneFile) {
+    RunCases({
+        {"two rows name one drawing: the later is refused and the earlier kept; a drawing from before the run is "
+         "replaced quietly",
+         kHeader + "No.5,100,300,200,3000\r\nother,100,300,200,3000\r\nNo.6,50,150,100,1000\r\nold,1,2,3,4\r\n"
+                   "No,1,2,3,4\r\n",
+         kSomeRowFailed,
+         {"2行目: 書きました {out}No.dxf", "3行目: 書きました {out}other.dxf",
+          "4行目: " + texts::SameDrawingAs("{out}No.dxf", 2), "5行目: 書きました {out}old.dxf",
+          "6行目: " + texts::SameDrawingAs("{out}No.dxf", 2), "図面 3 枚を書きました。失敗した行: 2", kResultsLine},
          {},
-         {"リストの 20 行目までに、五つの列の名前がそろった行がありません。いちばん近い 1行目では次の列が 2 回以上あります: "
-          "ピッチ（pitch） {out}list.csv"}},
-        {"an empty list", "", kCannotRun, {}, {std::string(texts::kNoHeader) + " {out}list.csv"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        fs::remove_all(dir / "list");
-        fs::create_directory(dir / "list");
-        for (const std::string& name : c.before) WriteBytes(dir / "list" / PathFromUtf8(name), "from before the run");
-        for (const std::string& name : c.folders) fs::create_directory(dir / "list" / name);
-
-        EXPECT_EQ(RunList(c.list), c.status);
-        std::vector<std::string> lines = Expand(c.lines);
-        lines.insert(lines.begin(), TemplateLine(dir / "PreData.txt"));
-        // A run that reads rows leaves its results list.
-        const bool readRows = c.status != kCannotRun && lines.back() != texts::kNoResults;
-        if (readRows) lines.push_back(texts::ResultsLine(Out() + "list_結果.csv"));
-        EXPECT_EQ(output.lines, lines);
-        EXPECT_EQ(output.errors, Expand(c.errors));
-
-        // The drawings, and nothing else: no drawing of a row that failed,
-        // no temporary file.
-        std::vector<std::string> files = {"list.csv"};
-        if (readRows) files.push_back("list_結果.csv");
-        for (const Drawing& drawing : c.drawings) files.push_back(drawing.file);
-        for (const std::string& name : c.before) {
-            if (std::find(files.begin(), files.end(), name) == files.end()) files.push_back(name);
-            // A file from before that no row wrote is as it was.
-            if (name == "list_結果.csv") {
-                EXPECT_EQ(ReadBytes(dir / "list" / PathFromUtf8(name)), "from before the run");
-            }
-        }
-        for (const std::string& name : c.folders) files.push_back(name);
-        std::sort(files.begin(), files.end());
-        EXPECT_EQ(FilesIn(dir / "list"), files);
-        for (const Drawing& drawing : c.drawings) {
-            SCOPED_TRACE(drawing.file);
-            EXPECT_EQ(ReadBytes(dir / "list" / PathFromUtf8(drawing.file)), CoreDrawing(drawing.texts, dir / "PreData.txt"));
-        }
-    }
+         {"No.dxf", "list.csv", "list_結果.csv", "old.dxf", "other.dxf"},
+         {{"No.dxf", {"No.5", "100", "300", "200", "3000"}},
+          {"other.dxf", {"other", "100", "300", "200", "3000"}},
+          {"old.dxf", {"old", "1", "2", "3", "4"}}},
+         {"old.dxf"}},
+    });
 }
 
 // Two names of one file are one drawing: on Windows a name in another letter
@@ -291,6 +339,81 @@ TEST_F(RunTest, AnotherNameOfADrawingOfTheRunIsThatDrawing) {
 #else
     EXPECT_NE(results.find("\r\n3,link,,,,,"), std::string::npos) << results;
 #endif
+}
+
+// A drawing never replaces the list or the template, by any name that
+// reaches them: another letter case where the disk folds case, a link, a
+// folder named through "..". The row is refused before anything is
+// written, naming what it would have replaced; the rows after it go on.
+TEST_F(RunTest, ADrawingNeverReplacesTheListOrTheTemplate) {
+    const std::string rows = "part,100,300,200,3000\r\n";
+    struct Case {
+        const char* what;
+        std::string list;  // in the list's folder
+        std::string name;  // of the row that would replace a file of the run
+        std::vector<std::string> args;
+        bool isList;  // else the template
+        std::string folder = "list";  // of the drawings, as named
+    };
+    // Windows makes a path full without its "..".
+    const std::string throughUp = kPathSeparator == '\\' ? "list" : "list/sub/..";
+    std::vector<Case> cases = {
+        {"the list", "order.dxf", "order", {}, true},
+        {"the template", "list.csv", "waku", {"--template", "list/waku.dxf"}, false},
+        {"the template, the folder named through ..", "list.csv", "waku",
+         {"--template", "list/waku.dxf", "--folder", "list/sub/.."}, false, throughUp},
+    };
+#ifdef _WIN32
+    cases.push_back({"the list in another letter case", "order.dxf", "ORDER", {}, true});
+    cases.push_back({"the template in another letter case", "list.csv", "WAKU", {"--template", "list/waku.dxf"}, false});
+#else
+    cases.push_back({"the list through a link", "list.csv", "alias", {}, true});
+    cases.push_back({"the template through a link", "list.csv", "waku2", {"--template", "list/waku.dxf"}, false});
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir / "list");
+        fs::create_directories(dir / "list" / "sub");
+        const std::string list = kHeader + c.name + ",50,150,100,1000\r\n" + rows;
+        const fs::path listPath = dir / "list" / c.list;
+        WriteBytes(listPath, list);
+        WriteBytes(dir / "list" / "waku.dxf", kTemplate);
+#ifndef _WIN32
+        fs::create_symlink(c.list, dir / "list" / "alias.dxf");
+        fs::create_symlink("waku.dxf", dir / "list" / "waku2.dxf");
+#endif
+        EXPECT_EQ(RunWith(c.args, listPath.string()), kSomeRowFailed);
+        const std::string folder = PathFromUtf8(c.folder).make_preferred().string();
+        const std::string drawing = (dir / folder).string() + kPathSeparator + c.name + ".dxf";
+        ASSERT_GE(output.lines.size(), 3u);
+        EXPECT_EQ(output.lines[1],
+                  "2行目: " + (c.isList ? texts::DrawingIsList(drawing) : texts::DrawingIsTemplate(drawing)));
+        EXPECT_EQ(output.lines[2], "3行目: 書きました " + (dir / folder).string() + kPathSeparator + "part.dxf");
+        EXPECT_EQ(ReadBytes(listPath), list);
+        EXPECT_EQ(ReadBytes(dir / "list" / "waku.dxf"), kTemplate);
+    }
+}
+
+// One run at a time writes into a folder: while another holds the folder's
+// lock, a run says which folder is busy at once and draws nothing (status
+// 2). A lock file that a killed run left behind locks nothing, and a run
+// leaves none.
+TEST_F(RunTest, OneRunAtATimeWritesIntoAFolder) {
+    const std::string list = kHeader + "part,100,300,200,3000\r\n";
+    {
+        FolderLock other;
+        ASSERT_EQ(other.Take((dir / "list").string(), ".velmoric-batch.lock"), FolderLock::Taken::Yes);
+        EXPECT_EQ(RunList(list), kCannotRun);
+        EXPECT_EQ(output.errors, std::vector<std::string>{std::string(texts::kFolderBusy) + " " + (dir / "list").string()});
+        EXPECT_FALSE(fs::exists(dir / "list" / "part.dxf"));
+        // The same folder by another path.
+        fs::create_directory(dir / "drawings");
+        EXPECT_EQ(RunList(list, {"--folder", "list/../list"}), kCannotRun);
+        EXPECT_FALSE(fs::exists(dir / "list" / "part.dxf"));
+    }
+    WriteBytes(dir / "list" / ".velmoric-batch.lock", "");
+    EXPECT_EQ(RunList(list), kEveryRowWritten);
+    EXPECT_EQ(FilesIn(dir / "list"), (std::vector<std::string>{"list.csv", "list_結果.csv", "part.dxf"}));
 }
 
 TEST_F(RunTest, TemplateIsTheWindowsElseTheOneBesideTheList) {
@@ -496,7 +619,9 @@ TEST_F(RunTest, StoppedByItsUserItFinishesTheRowAndListsTheRowsRead) {
         if (c.drawings == 0) {
             EXPECT_EQ(results, earlier);
         } else {
-            EXPECT_EQ(static_cast<std::size_t>(std::count(results.begin(), results.end(), '\n')), c.drawings + 1);
+            // Its names, the rows read and where the run was stopped.
+            EXPECT_EQ(static_cast<std::size_t>(std::count(results.begin(), results.end(), '\n')), c.drawings + 2);
+            EXPECT_TRUE(results.ends_with(",,,,,," + CsvField(texts::StoppedAfter(4)) + "\r\n")) << results;
         }
     }
 }
@@ -535,117 +660,6 @@ TEST_F(RunTest, ControlCharactersInANameWriteNothingAndAreShownNotSent) {
                       texts::ResultsLine(Out() + "list_結果.csv")}));
     EXPECT_EQ(ReadBytes(dir / "list" / "README"), "the shop's notes");
     EXPECT_EQ(FilesIn(dir / "list"), (std::vector<std::string>{"README", "list.csv", "list_結果.csv"}));
-}
-
-TEST(VisibleTest, ControlCharactersByTheirCodePointsOthersAsTheyAre) {
-    EXPECT_EQ(Visible(std::string("a\0b", 3)), "a<U+0000>b");
-    EXPECT_EQ(Visible("\t\n\r\x1b\x7f"), "<U+0009><U+000A><U+000D><U+001B><U+007F>");
-    EXPECT_EQ(Visible("a\nb\tc", "\n"), "a\nb<U+0009>c");
-    // C1 controls in UTF-8; the characters around them, Japanese among
-    // them, as they are.
-    EXPECT_EQ(Visible("羽根\xC2\x9B" "2J\xC2\x85"), "羽根<U+009B>2J<U+0085>");
-    EXPECT_EQ(Visible("\xC2\xA0直径"), "\xC2\xA0直径");
-    // With blanks too, as a cell is quoted in a message: what shows as
-    // nothing or as a plain space; the ideographic space is seen.
-    EXPECT_EQ(Visible("3000\xC2\xA0\xE2\x80\x8B　\x1b", {}, true), "3000<U+00A0><U+200B>　<U+001B>");
-    // A byte of no character stays as it is.
-    EXPECT_EQ(Visible("a\xFF" "b"), "a\xFF" "b");
-}
-
-// The run waits for Enter only where a person sees its console: Explorer
-// started it on a console of its own, and neither standard input nor
-// output is redirected. A program that gives it a console of its own
-// (Task Scheduler, a service, a robot) gets no wait.
-TEST(WaitsForEnterTest, OnlyWhereExplorerStartedItOnAConsoleOfItsOwn) {
-    const struct {
-        const char* what;
-        ConsoleStart start;
-        bool waits;
-    } cases[] = {
-        {"a double-click, a list dropped on it, a shortcut", {true, true, true, "explorer.exe"}, true},
-        {"Explorer's name in another case", {true, true, true, "EXPLORER.EXE"}, true},
-        {"a command prompt shares its console", {false, true, true, "cmd.exe"}, false},
-        {"Task Scheduler", {true, true, true, "svchost.exe"}, false},
-        {"a robot of RPA or a script host", {true, true, true, "UiPath.Executor.exe"}, false},
-        {"a parent that has ended", {true, true, true, ""}, false},
-        {"Explorer, input redirected", {true, false, true, "explorer.exe"}, false},
-        {"Explorer, output redirected", {true, true, false, "explorer.exe"}, false},
-        {"a program named like it", {true, true, true, "myexplorer.exe"}, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(WaitsForEnter(c.start), c.waits);
-    }
-}
-
-TEST(CsvFieldTest, ExcelReadsBackTheTextAndRunsNoFormula) {
-    const struct {
-        std::string text, field;
-    } cases[] = {
-        {"part", "part"},
-        {"", ""},
-        {"a,b", "\"a,b\""},
-        {"say \"hi\"", "\"say \"\"hi\"\"\""},
-        {"two\r\nlines", "\"two\r\nlines\""},
-        {" blank", "\" blank\""},
-        {"=1+2", "'=1+2"},
-        {"@SUM(A1)", "'@SUM(A1)"},
-        {"=A1,B1", "\"'=A1,B1\""},
-        {"\tx", "\"'\tx\""},
-        {"-x", "'-x"},
-        // Full-width = + - @, which Japanese Excel takes as formulas too.
-        {"＝1+2", "'＝1+2"},
-        {"＠SUM(A1)", "'＠SUM(A1)"},
-        {"＋A", "'＋A"},
-        {"－B", "'－B"},
-        // Numbers that read back as written stay numbers.
-        {"-12.5", "-12.5"},
-        {"4", "4"},
-        {"0.25", "0.25"},
-        {"12345678901", "12345678901"},
-        // Texts that a spreadsheet would retype reach it as ="…": numbers in
-        // another form, dates, times, fractions, truth values.
-        {"0123", "\"=\"\"0123\"\"\""},
-        {"1-2", "\"=\"\"1-2\"\"\""},
-        {"3/4", "\"=\"\"3/4\"\"\""},
-        {"1E3", "\"=\"\"1E3\"\"\""},
-        {"12:30", "\"=\"\"12:30\"\"\""},
-        {"12345678901234567890", "\"=\"\"12345678901234567890\"\"\""},
-        {"1.50", "\"=\"\"1.50\"\"\""},
-        {"+3", "\"=\"\"+3\"\"\""},
-        {"-2+3", "\"=\"\"-2+3\"\"\""},
-        {"+81 3", "\"=\"\"+81 3\"\"\""},
-        {"(5)", "\"=\"\"(5)\"\"\""},
-        {"50%", "\"=\"\"50%\"\"\""},
-        {"１２３", "\"=\"\"１２３\"\"\""},
-        {"Jan-2", "\"=\"\"Jan-2\"\"\""},
-        {"H30.1.1", "\"=\"\"H30.1.1\"\"\""},
-        {"令和1年5月1日", "\"=\"\"令和1年5月1日\"\"\""},
-        {"＋３", "\"=\"\"＋３\"\"\""},
-        {"$5", "\"=\"\"$5\"\"\""},
-        {".5", "\"=\"\".5\"\"\""},
-        {"#N/A", "\"=\"\"#N/A\"\"\""},
-        {"true", "\"=\"\"true\"\"\""},
-        {"3/4\"", "\"=\"\"3/4\"\"\"\"\"\"\""},
-        // Texts that stay texts.
-        {"SS400", "SS400"},
-        {".hidden", ".hidden"},
-        {"(note)", "(note)"},
-        {"#3 flight", "#3 flight"},
-        {"A-1", "A-1"},
-        {"No.5", "No.5"},
-        {"直径（大)", "直径（大)"},
-        {"Trueno", "Trueno"},
-        // A formula's string holds 255 characters at most: a longer text,
-        // which no spreadsheet takes for a number, goes as it is.
-        {"1" + std::string(254, 'x'), "\"=\"\"1" + std::string(254, 'x') + "\"\"\""},
-        {"1" + std::string(255, 'x'), "1" + std::string(255, 'x')},
-        {std::string("a\0b", 3), "a<U+0000>b"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(CsvField(c.text), c.field);
-    }
 }
 
 TEST_F(RunTest, WrongUsageEndsWithStatusTwo) {

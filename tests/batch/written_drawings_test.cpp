@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "batch/file_identity.h"
 #include "batch/written_drawings.h"
 
 namespace velmoric::batch {
@@ -31,14 +30,17 @@ TEST(WrittenDrawingsTest, ADrawingWrittenAgainIsTheLaterRows) {
     EXPECT_EQ(drawings.RowOf({1, 101}), 3u);
 }
 
-// A drawing is known by its final path: the same name in another folder,
-// or another name in the folder, is another drawing.
-TEST(WrittenDrawingsTest, FilesAreKnownByFolderAndName) {
-    const FileIdentity part = IdentityOfFinalPath("/shop/drawings/part.dxf", '/');
-    EXPECT_EQ(part, IdentityOfFinalPath("/shop/drawings/part.dxf", '/'));
-    EXPECT_NE(part, IdentityOfFinalPath("/shop/old/part.dxf", '/'));
-    EXPECT_NE(part, IdentityOfFinalPath("/shop/drawings/part2.dxf", '/'));
-    EXPECT_EQ(IdentityOfFinalPath("C:\\SHOP\\PART.DXF", '\\').volume, IdentityOfFinalPath("C:\\SHOP\\A.DXF", '\\').volume);
+// One file id on two volumes, or the two halves of a 128-bit id, are
+// two files.
+TEST(WrittenDrawingsTest, EveryPartOfTheIdentityTellsFilesApart) {
+    WrittenDrawings drawings(4);
+    drawings.Wrote(2, {1, 100, 0});
+    drawings.Wrote(3, {2, 100, 0});
+    drawings.Wrote(4, {1, 100, 7});
+    EXPECT_EQ(drawings.RowOf({1, 100, 0}), 2u);
+    EXPECT_EQ(drawings.RowOf({2, 100, 0}), 3u);
+    EXPECT_EQ(drawings.RowOf({1, 100, 7}), 4u);
+    EXPECT_EQ(drawings.RowOf({2, 100, 7}), 0u);
 }
 
 }  // namespace

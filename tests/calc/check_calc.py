@@ -16,7 +16,10 @@ user starts it, and held to what the window would do:
 - every row drawn is byte for byte the drawing that velmoric-batch writes
   for the intended numbers typed plainly (a reference list in the C locale;
   the batch tests hold those drawings to the core's own);
-- every other row is refused with its reason, and leaves no drawing;
+- every other row is refused with its reason, and leaves no drawing: a
+  comma before exactly three digits in every list, a point in a list from a
+  decimal-comma system, whose decimal commas (12,5, 76,3, 114,30) are its
+  numbers;
 - the results list, opened again by Calc, has every row, its name as
   written, and its blank's sizes and its quantity as numbers.
 
@@ -65,7 +68,13 @@ FLIGHTS = [
     ("0123", 50, 150, 100, 500, 10, "SS400"),
     ("1-2", 60, 180, 120, 400, 6, "SS400"),
     ("12345678901234567890", 90, 270, 180, 900, 1, "SUS304"),
+    # Decimals as a shop's sheet shows them: 114.3 in 0.00 (114,30 in a
+    # German list), 3 in 0.000 (3,000 there, three or three thousand).
+    ("端数", 12.5, 114.3, 150, 600, 2, "SS400"),
+    ("三桁", 3, 300, 200, 600, 1, "SS400"),
 ]
+# The cells shown with a fixed number of decimals: (flight, column) -> style.
+DECIMAL_STYLES = {("端数", 2): "two", ("三桁", 1): "three"}
 FIRST_FLIGHT_ROW = len(TITLE_ROWS) + 3
 ROW = {flight[0]: FIRST_FLIGHT_ROW + i for i, flight in enumerate(FLIGHTS)}
 
@@ -107,8 +116,8 @@ def check(what, ok, detail=""):
     return ok
 
 
-def cell_xml(value, grouped=False):
-    style = ' table:style-name="grouped"' if grouped else ""
+def cell_xml(value, grouped=False, style_name=None):
+    style = ' table:style-name="%s"' % ("grouped" if grouped else style_name) if grouped or style_name else ""
     if isinstance(value, str):
         return ('<table:table-cell office:value-type="string"><text:p>%s</text:p>'
                 '</table:table-cell>' % escape(value))
@@ -125,7 +134,8 @@ def order_sheet():
                      "</table:table-row>" if row else
                      '<table:table-row><table:table-cell/></table:table-row>')
     for flight in FLIGHTS:
-        cells = [cell_xml(v, grouped=(i == 4)) for i, v in enumerate(flight)]
+        cells = [cell_xml(v, grouped=(i == 4), style_name=DECIMAL_STYLES.get((flight[0], i)))
+                 for i, v in enumerate(flight)]
         lines.append("<table:table-row>" + "".join(cells) + "</table:table-row>")
     return """<?xml version="1.0" encoding="UTF-8"?>
 <office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
@@ -139,6 +149,14 @@ def order_sheet():
    <number:number number:decimal-places="0" number:min-integer-digits="1" number:grouping="true"/>
   </number:number-style>
   <style:style style:name="grouped" style:family="table-cell" style:data-style-name="thousands"/>
+  <number:number-style style:name="decimals2">
+   <number:number number:decimal-places="2" number:min-integer-digits="1"/>
+  </number:number-style>
+  <style:style style:name="two" style:family="table-cell" style:data-style-name="decimals2"/>
+  <number:number-style style:name="decimals3">
+   <number:number number:decimal-places="3" number:min-integer-digits="1"/>
+  </number:number-style>
+  <style:style style:name="three" style:family="table-cell" style:data-style-name="decimals3"/>
  </office:automatic-styles>
  <office:body><office:spreadsheet><table:table table:name="注文">
 %s
@@ -267,18 +285,27 @@ def expectations(locale, label):
     expect = {"羽根Ａ-1": ("drawn", None), "表ソ～①": ("drawn", None), "No.5": ("drawn", None), "0123": ("drawn", None),
               "1-2": ("drawn", None), "12345678901234567890": ("drawn", None),
               "No.6": ("refused", ("%d行目" % ROW["No.5"], ONE_ROW_ONE_DRAWING))}
+    # A comma before exactly three digits may group thousands: refused in
+    # every list.
     if german:
-        # 3000 in #,##0 is 3.000, and the list has decimal commas (76,3).
+        # 3000 in #,##0 is 3.000, and the list has decimal commas, which are
+        # its numbers' own: 76,3, 12,5 and 114,30 are drawn.
         expect["長尺"] = ("refused", ("羽根長さ「3.000」", DECIMAL_COMMA_LISTS))
-        expect["小径"] = ("refused", ("直径 (小)「76,3」", None))
+        expect["小径"] = ("drawn", None)
+        expect["端数"] = ("drawn", None)
+        expect["三桁"] = ("refused", ("直径 (小)「3,000」", None))
     else:
         expect["長尺"] = ("refused", ("羽根長さ「3,000」", None))
         if semicolons:
             # A semicolon list comes from a decimal-comma system: a `.` there
             # groups thousands.
             expect["小径"] = ("refused", ("直径 (小)「76.3」", DECIMAL_COMMA_LISTS))
+            expect["端数"] = ("refused", ("直径 (小)「12.5」", None))
+            expect["三桁"] = ("refused", ("直径 (小)「3.000」", None))
         else:
             expect["小径"] = ("drawn", None)
+            expect["端数"] = ("drawn", None)
+            expect["三桁"] = ("drawn", None)
     return expect
 
 

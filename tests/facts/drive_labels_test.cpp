@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -22,12 +24,22 @@ namespace {
 
 using testing::HeldLabelReader;
 
-// What the reading threads post, as a window's message queue holds it.
+// What the reading threads post, as a window's message queue holds it. A
+// read posts after it has ended, so a test waits for the posts themselves.
 class PostBox {
 public:
     void Post(std::size_t row, std::uint64_t number) {
-        const std::lock_guard<std::mutex> held(lock_);
-        posted_.emplace_back(row, number);
+        {
+            const std::lock_guard<std::mutex> held(lock_);
+            posted_.emplace_back(row, number);
+            ++count_;
+        }
+        arrived_.notify_all();
+    }
+    // Waits (at most 30 seconds) until count posts in all have come.
+    bool WaitForPosts(std::size_t count) {
+        std::unique_lock<std::mutex> held(lock_);
+        return arrived_.wait_for(held, std::chrono::seconds(30), [&] { return count_ >= count; });
     }
     std::vector<std::pair<std::size_t, std::uint64_t>> TakeAll() {
         const std::lock_guard<std::mutex> held(lock_);
@@ -36,7 +48,9 @@ public:
 
 private:
     std::mutex lock_;
+    std::condition_variable arrived_;
     std::vector<std::pair<std::size_t, std::uint64_t>> posted_;
+    std::size_t count_ = 0;
 };
 
 class DriveLabelsTest : public ::testing::Test {
@@ -91,7 +105,7 @@ TEST_F(DriveLabelsTest, ShortTextsAtOnceAndEachLabelOnItsRowWhileASlowDiskHoldsO
     RunReads(labels);
     EXPECT_TRUE(labels.TakeReads().empty()) << "the reads are handed out once";
     ASSERT_TRUE(reader->WaitUntilWaiting(1));
-    ASSERT_TRUE(reader->WaitUntilEnded(3));
+    ASSERT_TRUE(box->WaitForPosts(3));
     // The sleeping D: holds back no other row; an empty label and none
     // leave their rows alone.
     EXPECT_EQ(Deliver(labels, box->TakeAll()), (Changes{{0, RowChange::Text}}));
@@ -99,9 +113,7 @@ TEST_F(DriveLabelsTest, ShortTextsAtOnceAndEachLabelOnItsRowWhileASlowDiskHoldsO
     EXPECT_TRUE(labels.Reading());
 
     reader->LetGo();
-    ASSERT_TRUE(reader->WaitUntilEnded(4));
-    for (std::thread& thread : threads) thread.join();
-    threads.clear();
+    ASSERT_TRUE(box->WaitForPosts(4));
     EXPECT_EQ(Deliver(labels, box->TakeAll()), (Changes{{1, RowChange::Text}}));
     EXPECT_EQ(Texts(labels), (std::vector<std::string>{"c: [Windows]", "d: [Data]", "e:", "r:"}));
     EXPECT_FALSE(labels.Reading());
@@ -132,9 +144,7 @@ TEST_F(DriveLabelsTest, ALabelThatComesAfterTheListHasDroppedItsReadIsNeitherPos
         DriveLabels labels(reader);
         labels.Show({"C:\\", "D:\\"}, {"c:", "d:"});
         RunReads(labels);
-        ASSERT_TRUE(reader->WaitUntilEnded(4));
-        for (std::thread& thread : threads) thread.join();
-        threads.clear();
+        ASSERT_TRUE(box->WaitForPosts(2));
         const auto stale = box->TakeAll();
         ASSERT_EQ(stale.size(), 2u);
         reader->Label("C:\\", "New");
@@ -145,9 +155,7 @@ TEST_F(DriveLabelsTest, ALabelThatComesAfterTheListHasDroppedItsReadIsNeitherPos
         EXPECT_TRUE(labels.Reading());
         RunReads(labels);
         reader->LetGo();
-        ASSERT_TRUE(reader->WaitUntilEnded(6));
-        for (std::thread& thread : threads) thread.join();
-        threads.clear();
+        ASSERT_TRUE(box->WaitForPosts(4));
         EXPECT_EQ(Deliver(labels, box->TakeAll()).size(), 2u);
         EXPECT_EQ(Texts(labels), (std::vector<std::string>{"c: [New]", "d: [Data]"}));
     }
@@ -164,9 +172,7 @@ TEST_F(DriveLabelsTest, ARootThatIsNoPlaceForFilesIsGoneOnceItsReadIsTaken) {
     DriveLabels labels(reader);
     labels.Show({"/", "/etc/hosts", "/media/usb", "/srv/image"}, {"/", "/etc/hosts", "/media/usb", "/srv/image"});
     RunReads(labels);
-    ASSERT_TRUE(reader->WaitUntilEnded(4));
-    for (std::thread& thread : threads) thread.join();
-    threads.clear();
+    ASSERT_TRUE(box->WaitForPosts(4));
     const auto posted = box->TakeAll();
     ASSERT_EQ(posted.size(), 4u);
     Changes changes = Deliver(labels, posted);

@@ -23,6 +23,7 @@
 #include "core/convert.h"
 #include "tests/core/test_support.h"
 #include "tests/facts/held_reader.h"
+#include "tests/facts/width_cases.h"
 #include "core/path.h"
 
 namespace velmoric::facts {
@@ -286,7 +287,7 @@ TEST_F(FolderModelTest, TheSystemsHiddenFoldersAreLeftOut) {
 }
 
 TEST_F(FolderModelTest, ATypedPrefixFindsTheFirstSubfolderThatStartsSoLetterCaseAndWidthAside) {
-    work.Make({"Apple", "Job-0123", "job-0456", "ジョブ", "作業 2024", "𠮷野"});
+    for (const std::string_view folder : testing::kWidthFolders) work.Make({folder});
     // In Explorer's order on Windows, by bytes here: the same for these.
     FolderModel model;
     ASSERT_TRUE(OpenAndRead(model, work.Path()));
@@ -305,11 +306,6 @@ TEST_F(FolderModelTest, ATypedPrefixFindsTheFirstSubfolderThatStartsSoLetterCase
     } cases[] = {
         {"one letter, of two names that start so the first", {"j"}, "Job-0123"},
         {"letter by letter", {"j", "o", "b", "-", "0", "4"}, "job-0456"},
-        {"capitals", {"JOB-04"}, "job-0456"},
-        {"full-width letters, digits and hyphen", {"ｊｏｂ－０４"}, "job-0456"},
-        {"half-width katakana with voiced marks", {"ｼﾞｮﾌﾞ"}, "ジョブ"},
-        {"an ideographic space for a blank", {"作業　2"}, "作業 2024"},
-        {"a character beyond the basic plane", {"𠮷"}, "𠮷野"},
         {"nothing starts so", {"x"}, nullptr},
         {"a letter more than any name has", {"apple", "x"}, nullptr},
         {"the name of a folder in the chain", {current}, nullptr},
@@ -321,6 +317,11 @@ TEST_F(FolderModelTest, ATypedPrefixFindsTheFirstSubfolderThatStartsSoLetterCase
         int row = -2;
         for (const std::string_view typed : c.typed) row = model.TypedRow(typed, ++now, 1000);
         EXPECT_EQ(row, c.found ? rowOf(c.found) : -1);
+    }
+    for (const testing::WidthCase& c : testing::kWidthCases) {
+        SCOPED_TRACE(c.what);
+        now += 10000;
+        EXPECT_EQ(model.TypedRow(c.typed, now, 1000), rowOf(c.found));
     }
     // Within the pause the prefix grows; after it, it starts again.
     now += 10000;

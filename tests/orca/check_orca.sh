@@ -16,8 +16,8 @@
 set -euo pipefail
 program=$(realpath "$1")
 top=$(realpath "$2")
-# velmoric_xvfb, the X server the Windows tests use too.
-. "$top/scripts/lib/wine.sh"
+# velmoric_xvfb: an X server of the test's own.
+. "$top/scripts/lib/xvfb.sh"
 
 work=$(mktemp -d)
 cleanup() {

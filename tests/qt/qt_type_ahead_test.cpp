@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "ui/qt/folder_list.h"
+#include "tests/facts/width_cases.h"
 #include "tests/qt/qt_test_support.h"
 
 using velmoric::qt::FolderList;
@@ -18,12 +19,16 @@ using namespace velmoric::qt::testing;
 
 namespace {
 
-// Types text into widget a character at a time, as keys that carry it.
+// Types text into widget a character at a time (a character beyond the
+// basic plane whole, as one key carries it).
 void Type(QWidget* widget, const QString& text) {
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    for (qsizetype at = 0; at < text.size();) {
+        const qsizetype length = text.at(at).isHighSurrogate() && at + 1 < text.size() ? 2 : 1;
+        const QString key = text.mid(at, length);
+        at += length;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, key);
         QApplication::sendEvent(widget, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, key);
         QApplication::sendEvent(widget, &release);
     }
 }
@@ -45,6 +50,7 @@ private slots:
 
     void typedPrefixHighlightsFirstMatch_data();
     void typedPrefixHighlightsFirstMatch();
+    void letterCaseAndWidthAside();
     void pauseStartsANewPrefix();
     void committedTextCountsAsTyped();
     void enterOpensWhatTypingFound();
@@ -91,11 +97,9 @@ void TypeAheadTest::typedPrefixHighlightsFirstMatch_data() {
 
     QTest::newRow("one letter") << QStringLiteral("j") << QStringLiteral("Job-0123");
     QTest::newRow("capitals") << QStringLiteral("JOB") << QStringLiteral("Job-0123");
-    QTest::newRow("full-width letters") << QStringLiteral("ｊｏｂ－０") << QStringLiteral("Job-0123");
     QTest::newRow("first of two that match") << QStringLiteral("alp") << QStringLiteral("alpha");
     QTest::newRow("longer prefix, other case") << QStringLiteral("ALPI") << QStringLiteral("Alpine");
     QTest::newRow("full-width digit") << QStringLiteral("１") << QStringLiteral("10");
-    QTest::newRow("half-width kana with voiced marks") << QStringLiteral("ｼﾞｮﾌﾞ") << QStringLiteral("ジョブ");
     QTest::newRow("kanji") << QStringLiteral("図") << QStringLiteral("図面");
     QTest::newRow("no match") << QStringLiteral("zz") << QStringLiteral("jobs");
     // What stops matching leaves the highlight where the prefix before put it.
@@ -119,6 +123,25 @@ void TypeAheadTest::typedPrefixHighlightsFirstMatch() {
     // Nothing is opened.
     QCOMPARE(list_->Path(), before);
     QCOMPARE(changes.count(), 0);
+}
+
+// The cases every list shares, among their own subfolders.
+void TypeAheadTest::letterCaseAndWidthAside() {
+    QApplication::setKeyboardInputInterval(5000);
+    const QString widths = folder_->path() + QStringLiteral("/widths");
+    QStringList folders;
+    for (const std::string_view folder : velmoric::facts::testing::kWidthFolders) {
+        folders << QString::fromUtf8(folder.data(), static_cast<qsizetype>(folder.size()));
+    }
+    QVERIFY(MakeFolders(widths, folders));
+    for (const velmoric::facts::testing::WidthCase& c : velmoric::facts::testing::kWidthCases) {
+        // Another folder opened between two cases starts the prefix again.
+        QVERIFY(OpenAndList(*list_, Jobs()));
+        QVERIFY(OpenAndList(*list_, widths));
+        Type(list_.get(), QString::fromUtf8(c.typed.data(), static_cast<qsizetype>(c.typed.size())));
+        QVERIFY2(Highlighted() == QString::fromUtf8(c.found.data(), static_cast<qsizetype>(c.found.size())), c.what);
+        QCOMPARE(list_->Path(), widths);
+    }
 }
 
 void TypeAheadTest::pauseStartsANewPrefix() {

@@ -11,6 +11,7 @@
 
 #include "tests/win32/accessibility_client.h"
 #include "tests/facts/held_reader.h"
+#include "tests/facts/width_cases.h"
 #include "tests/win32/list_rows.h"
 #include "ui/win32/paths.h"
 #include "core/utf16.h"
@@ -217,7 +218,9 @@ TEST_F(FolderListTest, OpensAFolderOfTenThousandSubfolders) {
 class TypeAheadTest : public FolderListTest {
 protected:
     void SetUp() override {
-        work.Make({L"Apple", L"Job-0123", L"job-0456", L"ジョブ", L"作業 2024", L"図面", L"𠮷野", L"other\\Job-9"});
+        std::vector<std::wstring> folders{L"図面", L"other\\Job-9"};
+        for (const std::string_view folder : facts::testing::kWidthFolders) folders.push_back(Utf8ToWide(folder));
+        work.Make(folders);
         window = OpenWindow();
         ASSERT_TRUE(window);
         SetFocus(window->Dir1().Handle());
@@ -240,24 +243,23 @@ protected:
 
 TEST_F(TypeAheadTest, TypedLettersHighlightTheFirstSubfolderThatStartsSoLetterCaseAndWidthAside) {
     const std::wstring current = work.Path().substr(work.Path().rfind(L'\\') + 1);
-    const struct {
+    struct Case {
         const char* what;
         std::wstring typed;
         std::wstring highlighted;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {"one letter, of two that start so the first", L"j", L"Job-0123"},
-        {"capitals", L"JOB-04", L"job-0456"},
-        {"full-width letters, digits and hyphen", L"ｊｏｂ－０４", L"job-0456"},
-        {"half-width katakana with voiced marks", L"ｼﾞｮﾌﾞ", L"ジョブ"},
         {"katakana committed by an input method", L"ジョ", L"ジョブ"},
         {"kanji", L"作", L"作業 2024"},
-        {"an ideographic space for a blank", L"作業　2", L"作業 2024"},
-        {"a character beyond the basic plane", L"𠮷", L"𠮷野"},
         {"nothing starts so", L"x", current},
         {"a letter more than any name has", L"applex", L"Apple"},
         {"a name in the chain only", L"velmoric-test", current},
     };
-    for (const auto& c : cases) {
+    for (const facts::testing::WidthCase& c : facts::testing::kWidthCases) {
+        cases.push_back({c.what, Utf8ToWide(c.typed), Utf8ToWide(c.found)});
+    }
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Restart();
         TypeText(window->Handle(), c.typed);

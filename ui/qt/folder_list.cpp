@@ -320,7 +320,12 @@ void FolderList::FinishAfterPaint() {
 // case and width aside, as ↓ would move it: the folder is highlighted, not
 // opened. Typing that matches nothing leaves the highlight where it is.
 void FolderList::keyboardSearch(const QString& search) {
-    if (std::none_of(search.cbegin(), search.cend(), [](QChar c) { return c.isPrint(); })) return;
+    // By code point: each half of a character beyond the basic plane (𠮷)
+    // alone is no printable character.
+    const QList<uint> characters = search.toUcs4();
+    if (std::none_of(characters.cbegin(), characters.cend(), [](uint c) { return QChar::isPrint(char32_t(c)); })) {
+        return;
+    }
     const QByteArray typed = search.toUtf8();
     const int row = folders_.TypedRow(std::string_view(typed.constData(), std::size_t(typed.size())),
                                       clock_.elapsed(), QApplication::keyboardInputInterval());
