@@ -35,7 +35,7 @@ public:
         const std::lock_guard<std::mutex> held(lock_);
         entering_.push_back(FullFolderPath(folder));
     }
-    // Holds every read from now on.
+    // Holds every read from now on, from its first look at the disk.
     void HoldAll() {
         const std::lock_guard<std::mutex> held(lock_);
         all_ = true;
@@ -100,7 +100,7 @@ public:
 
 private:
     bool IsHeld(const std::string& folder, const std::vector<std::string>& held) const {
-        return (all_ && &held == &held_) || std::find(held.begin(), held.end(), folder) != held.end();
+        return (all_ && &held == &entering_) || std::find(held.begin(), held.end(), folder) != held.end();
     }
     void WaitWhileHeld(const std::string& folder, const std::stop_token& stop, const std::vector<std::string>& list) const {
         std::unique_lock<std::mutex> held(lock_);

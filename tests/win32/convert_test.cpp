@@ -63,6 +63,7 @@ TEST_F(ConvertTest, ConversionsShowTheirMessagesInOrderAndWriteIntoTheFolderList
         if (c.withTemplate) work.Write(L"PreData.txt", kTemplate);
         const auto window = OpenWindow();
         ASSERT_TRUE(window->Dir1().SetPath(out.Path()));
+        ASSERT_TRUE(WaitForSubfolders(*window));
         Fill(*window, c.texts);
         messages.texts.clear();
         messages.owners.clear();
@@ -125,8 +126,10 @@ TEST_F(ConvertTest, TheDrawingGoesIntoTheCurrentFolderNotTheHighlightedOne) {
 
     // An ancestor opened: the drawing goes there.
     ASSERT_TRUE(dir1.SetPath(work / L"a\\b"));
+    ASSERT_TRUE(WaitForSubfolders(*window));
     dir1.Open(dir1.Highlighted() - 1);
     ASSERT_EQ(dir1.Path(), work / L"a");
+    ASSERT_TRUE(WaitForSubfolders(*window));
     PressConvert(*window);
     EXPECT_TRUE(Exists(work / L"a\\flight.dxf"));
     // The template is still the working folder's.
@@ -146,6 +149,7 @@ TEST_F(ConvertTest, AfterADriveChangeTheDrawingGoesToThatDrive) {
     SendMessageW(window->Handle(), WM_COMMAND, MAKEWPARAM(ControlId("Drive1"), CBN_SELCHANGE),
                  reinterpret_cast<LPARAM>(window->Drive1().Handle()));
     ASSERT_EQ(window->Dir1().Path(), drive);
+    ASSERT_TRUE(WaitForSubfolders(*window));
     PressConvert(*window);
     const std::wstring drawing = drive + L"図面1.dxf";
     EXPECT_TRUE(Exists(drawing));

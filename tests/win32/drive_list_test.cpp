@@ -99,7 +99,10 @@ TEST_F(DriveListTest, ADriveThatCannotBeReadLeavesBothListsWhereTheyWere) {
     const std::wstring path = window->Dir1().Path();
     const int count = window->Dir1().Count();
 
+    // Found to be no folder off the window's thread; then both lists go
+    // back.
     Choose(*window, unmapped);
+    ASSERT_TRUE(WaitForSubfolders(*window));
     EXPECT_EQ(window->Drive1().Selected(), selected);
     EXPECT_EQ(window->Drive1().Drive(), L"C:\\");
     EXPECT_EQ(window->Dir1().Path(), path);

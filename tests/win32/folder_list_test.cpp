@@ -147,27 +147,30 @@ TEST_F(FolderListTest, PathIsWritableAndChangesOnlyOnARealChange) {
     dir1.SetChangeHandler([&changes] { ++changes; });
     const std::vector<std::wstring> before = Entries(dir1);
 
+    // What is no folder is found so off the window's thread: the list
+    // shows it, then goes back (two changes).
     const struct {
         std::wstring given;
-        bool taken;
+        bool refused;
         std::wstring path;
         int changes;
     } cases[] = {
-        {work / L"missing", false, work.Path(), 0},
-        {work / L"PreData.txt", false, work.Path(), 0},
-        {work.Path() + L"\\", true, work.Path(), 0},
-        {L"sub", true, work / L"sub", 1},
-        {work / L"SUB", true, work / L"sub", 1},
-        {work / L"sub\\..", true, work.Path(), 2},
-        {L"C:\\", true, L"C:\\", 3},
+        {work / L"missing", true, work.Path(), 2},
+        {work / L"PreData.txt", true, work.Path(), 4},
+        {work.Path() + L"\\", false, work.Path(), 4},
+        {L"sub", false, work / L"sub", 5},
+        {work / L"SUB", false, work / L"sub", 5},
+        {work / L"sub\\..", false, work.Path(), 6},
+        {L"C:\\", false, L"C:\\", 7},
     };
     work.Write(L"PreData.txt", kTemplate);
     for (const auto& c : cases) {
         SCOPED_TRACE(WideToUtf8(c.given));
-        EXPECT_EQ(dir1.SetPath(c.given), c.taken);
+        EXPECT_TRUE(dir1.SetPath(c.given));
+        EXPECT_TRUE(WaitForSubfolders(*window));
         EXPECT_EQ(dir1.Path(), c.path);
         EXPECT_EQ(changes, c.changes);
-        if (!c.taken) {
+        if (c.refused) {
             EXPECT_EQ(Entries(dir1), before);
         }
     }

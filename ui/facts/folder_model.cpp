@@ -63,6 +63,8 @@ std::string ChainText(std::string_view folder, bool root) {
 }  // namespace
 
 std::string ShownName(std::string_view name) {
+    // Most names: printable ASCII, shown as they are.
+    if (std::all_of(name.begin(), name.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) return std::string(name);
     if (IsUtf8(name)) return Visible(name);
     if (const std::optional<std::string> text = Cp932Text(name)) {
         std::string shown = Visible(*text);
@@ -75,7 +77,13 @@ std::string ShownName(std::string_view name) {
 std::vector<std::string> ShownNames(const std::vector<std::string>& names) {
     std::vector<std::string> texts;
     texts.reserve(names.size());
-    for (const std::string& name : names) texts.push_back(ShownName(name));
+    bool allAsTheyAre = true;
+    for (const std::string& name : names) {
+        texts.push_back(ShownName(name));
+        allAsTheyAre = allAsTheyAre && texts.back() == name;
+    }
+    // Names of one folder differ, and so do texts that are the names.
+    if (allAsTheyAre) return texts;
     // Rows that read alike, by their text.
     const auto alike = [&texts] {
         std::map<std::string_view, std::vector<std::size_t>> rows;
@@ -121,7 +129,11 @@ void SubfolderRead::Run(const std::function<void(std::uint64_t number)>& post) c
     answer.complete = !answer.identity;
     if (!ticket_->Give(answer, post) || answer.complete) return;
     answer.subfolders = reader_->Read(folder_, stop);
-    if (answer.subfolders) order_(*answer.subfolders, stop);
+    if (answer.subfolders) {
+        order_(*answer.subfolders, stop);
+        // Made here, not on the window's thread.
+        answer.texts = ShownNames(*answer.subfolders);
+    }
     answer.complete = true;
     ticket_->Give(std::move(answer), post);
 }
@@ -175,7 +187,8 @@ FolderModel::Settled FolderModel::Settle(FolderAnswer answer) {
     shown_.identity = answer.identity;
     shown_.listable = answer.subfolders.has_value();
     if (answer.subfolders) {
-        shown_.subfolderTexts = ShownNames(*answer.subfolders);
+        if (answer.texts.size() != answer.subfolders->size()) answer.texts = ShownNames(*answer.subfolders);
+        shown_.subfolderTexts = std::move(answer.texts);
         shown_.subfolders = std::move(*answer.subfolders);
     }
     return Settled::Opened;

@@ -53,6 +53,8 @@ struct FolderAnswer {
     std::optional<FileIdentity> identity;
     // Its subfolders, in order; nothing when it cannot be listed.
     std::optional<Subfolders> subfolders;
+    // What their rows show (ShownNames), in the same order.
+    std::vector<std::string> texts;
     // Whether the read has ended: the subfolders are as they will be.
     bool complete = false;
 };
