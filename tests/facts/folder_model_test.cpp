@@ -22,6 +22,7 @@
 
 #include "core/convert.h"
 #include "tests/core/test_support.h"
+#include "tests/facts/list_window.h"
 #include "tests/facts/held_reader.h"
 #include "tests/facts/width_cases.h"
 #include "core/path.h"
@@ -30,6 +31,7 @@ namespace velmoric::facts {
 namespace {
 
 using testing::HeldReader;
+using testing::ListWindow;
 
 // A fresh folder under the temporary folder, removed at the end; its path in
 // the list's full form.
@@ -391,31 +393,6 @@ TEST_F(FolderModelTest, AReadOfAListThatClosedPostsNothing) {
     EXPECT_EQ(held->Stopped(), std::vector<std::string>{work.Path()});
     EXPECT_EQ(Posted(), 0u);
 }
-
-// A window over the model, as both windows are to the Convert command: the
-// folder the list shows, and what it was on its disk when it was opened.
-class ListWindow final : public ConvertWindow {
-public:
-    explicit ListWindow(const FolderModel& folders) : folders_(folders) {}
-    std::string BoxText(Box box) const override {
-        switch (box) {
-            case Box::SmallDiameter: return "100";
-            case Box::LargeDiameter: return "300";
-            case Box::Pitch: return "150";
-            case Box::BladeLength: return "1000";
-            case Box::FileName: return "flight";
-        }
-        return {};
-    }
-    std::string FolderPath() const override { return folders_.Path(); }
-    bool ChecksFolder() const override { return true; }
-    std::optional<FileIdentity> ChosenFolder() const override { return folders_.Identity(); }
-    void ShowMessage(const Message& message) override { kinds.push_back(message.kind); }
-    std::vector<MessageKind> kinds;
-
-private:
-    const FolderModel& folders_;
-};
 
 // A drawing goes only into a folder the list shows and knows: not while the
 // folder is still being opened (its disk may never answer), not into one

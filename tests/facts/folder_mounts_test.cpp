@@ -12,6 +12,7 @@
 #include "core/convert.h"
 #include "core/path.h"
 #include "tests/core/test_support.h"
+#include "tests/facts/list_window.h"
 #include "tests/facts/mounts.h"
 #include "ui/facts/folder_model.h"
 
@@ -19,34 +20,11 @@ namespace velmoric::facts {
 namespace {
 
 using testing::DeadShare;
+using testing::ListWindow;
 using testing::TmpfsMount;
 using testing::WhyNoMounts;
 
 constexpr std::string_view kTemplate = "0\r\nSECTION\r\n2\r\nENTITIES\r\n";
-
-// The Convert command's window over the model, as both windows are.
-class ListWindow final : public ConvertWindow {
-public:
-    explicit ListWindow(const FolderModel& folders) : folders_(folders) {}
-    std::string BoxText(Box box) const override {
-        switch (box) {
-            case Box::SmallDiameter: return "100";
-            case Box::LargeDiameter: return "300";
-            case Box::Pitch: return "150";
-            case Box::BladeLength: return "1000";
-            case Box::FileName: return "flight";
-        }
-        return {};
-    }
-    std::string FolderPath() const override { return folders_.Path(); }
-    bool ChecksFolder() const override { return true; }
-    std::optional<FileIdentity> ChosenFolder() const override { return folders_.Identity(); }
-    void ShowMessage(const Message& message) override { kinds.push_back(message.kind); }
-    std::vector<MessageKind> kinds;
-
-private:
-    const FolderModel& folders_;
-};
 
 class FolderMountsTest : public ::testing::Test {
 protected:
