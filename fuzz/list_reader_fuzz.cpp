@@ -135,7 +135,15 @@ Reading Read(std::string_view text, std::size_t pieceSize) {
         }
         for (std::size_t box = 0; box < 4; ++box) {
             if (velmoric::batch::ReadCellNumber(row.boxes[box]).kind == CellNumber::Kind::NotNumber) std::abort();
-            if (reader.DecimalComma() && velmoric::batch::HoldsPoint(row.boxes[box])) std::abort();
+            // In a decimal-comma list a drawn dimension holds a point only
+            // as the decimal comma it was written with.
+            if (reader.DecimalComma() && velmoric::batch::HoldsPoint(row.boxes[box])) {
+                std::string written = row.boxes[box];
+                const std::size_t point = written.find('.');
+                if (point == std::string::npos) std::abort();
+                written[point] = ',';
+                if (!velmoric::batch::HoldsDecimalComma(written) || velmoric::batch::HoldsPoint(written)) std::abort();
+            }
             CheckCell(row.boxes[box]);
         }
     }
