@@ -96,11 +96,13 @@ TEST_F(FolderListTest, SingleClickAndArrowKeysHighlightDoubleClickAndEnterOpen) 
     EXPECT_EQ(dir1.Highlighted(), sub);
     EXPECT_EQ(dir1.Path(), work.Path());
 
+    // A key sent reaches the list through the system's input queue: the
+    // test waits for the highlight it moves, not for one pass of the loop.
     SetFocus(dir1.Handle());
     PressKey(window->Handle(), VK_UP);
-    EXPECT_EQ(dir1.Highlighted(), sub - 1);
+    EXPECT_TRUE(PumpUntil(window->Handle(), [&] { return dir1.Highlighted() == sub - 1; }));
     PressKey(window->Handle(), VK_DOWN);
-    EXPECT_EQ(dir1.Highlighted(), sub);
+    EXPECT_TRUE(PumpUntil(window->Handle(), [&] { return dir1.Highlighted() == sub; }));
     EXPECT_EQ(dir1.Path(), work.Path());
     EXPECT_EQ(changes, 0);
 
@@ -116,7 +118,7 @@ TEST_F(FolderListTest, SingleClickAndArrowKeysHighlightDoubleClickAndEnterOpen) 
     SendMessageW(dir1.Handle(), LB_SETCURSEL, static_cast<WPARAM>(inner), 0);
     SetFocus(dir1.Handle());
     PressKey(window->Handle(), VK_RETURN);
-    EXPECT_EQ(dir1.Path(), work / L"sub\\inner");
+    EXPECT_TRUE(PumpUntil(window->Handle(), [&] { return dir1.Path() == work / L"sub\\inner"; }));
     EXPECT_EQ(changes, 2);
     EXPECT_TRUE(messages.texts.empty());
 }
@@ -280,7 +282,7 @@ TEST_F(TypeAheadTest, APauseStartsANewPrefixAndEnterOpensWhatWasFound) {
     EXPECT_EQ(HighlightedName(), L"Job-0123");
     EXPECT_EQ(changes, 0);
     PressKey(window->Handle(), VK_RETURN);
-    EXPECT_EQ(window->Dir1().Path(), work / L"Job-0123");
+    EXPECT_TRUE(PumpUntil(window->Handle(), [&] { return window->Dir1().Path() == work / L"Job-0123"; }));
     EXPECT_EQ(changes, 1);
 }
 
@@ -376,8 +378,8 @@ TEST_F(FolderListTest, TheWindowShowsAndAnswersWhileTheSubfoldersAreStillRead) {
     // The user moves the highlight up the chain meanwhile.
     SetFocus(dir1.Handle());
     PressKey(window->Handle(), VK_UP);
+    EXPECT_TRUE(PumpUntil(window->Handle(), [&] { return dir1.Highlighted() == static_cast<int>(chain.size()) - 2; }));
     const int highlighted = dir1.Highlighted();
-    EXPECT_EQ(highlighted, static_cast<int>(chain.size()) - 2);
     EXPECT_TRUE(dir1.Reading());
 
     reader->LetGo();
