@@ -97,6 +97,7 @@ TEST_F(ConvertTest, SpaceOnTheFocusedConvertButtonConverts) {
     Fill(*window, {L"100", L"300", L"150", L"1000", L"flight"});
     ASSERT_EQ(FocusedName(*window), "Command1");
     PressKey(window->Handle(), VK_SPACE);
+    EXPECT_TRUE(PumpUntil(window->Handle(), [&] { return !messages.texts.empty(); }));
     EXPECT_EQ(messages.texts, std::vector<std::wstring>{L"変換しました"});
     EXPECT_TRUE(Exists(work / L"flight.dxf"));
 }

@@ -157,6 +157,8 @@ TEST_F(WindowTest, TabAndShiftTabWalkTheTabOrderAroundAndBack) {
     std::vector<std::string> forward = {FocusedName(*window)};
     for (std::size_t i = 0; i < order.size(); ++i) {
         PressKey(window->Handle(), VK_TAB);
+        // The key comes through the input queue: wait for the focus to move.
+        EXPECT_TRUE(PumpUntil(window->Handle(), [&] { return FocusedName(*window) != forward.back(); }));
         forward.push_back(FocusedName(*window));
     }
     std::vector<std::string> expected = order;
@@ -166,6 +168,7 @@ TEST_F(WindowTest, TabAndShiftTabWalkTheTabOrderAroundAndBack) {
     std::vector<std::string> backward = {FocusedName(*window)};
     for (std::size_t i = 0; i < order.size(); ++i) {
         PressKey(window->Handle(), VK_TAB, true);
+        EXPECT_TRUE(PumpUntil(window->Handle(), [&] { return FocusedName(*window) != backward.back(); }));
         backward.push_back(FocusedName(*window));
     }
     std::reverse(expected.begin(), expected.end());
