@@ -45,6 +45,22 @@ inline void Pump(HWND window) {
     }
 }
 
+// Lets window answer the input just sent: under Wine a key reaches the
+// queue a moment after SendInput returns, later on a busy machine, so the
+// queue is pumped until it has stayed empty for 50 ms (two seconds at most).
+inline void PumpInput(HWND window) {
+    const ULONGLONG start = GetTickCount64();
+    ULONGLONG quietSince = start;
+    while (GetTickCount64() - quietSince < 50 && GetTickCount64() - start < 2000) {
+        if (GetQueueStatus(QS_ALLINPUT) != 0) {
+            Pump(window);
+            quietSince = GetTickCount64();
+        } else {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+        }
+    }
+}
+
 // Lets window answer until done() holds; false after half a minute.
 template <typename Done>
 bool PumpUntil(HWND window, Done done) {
@@ -205,7 +221,7 @@ inline void PressKey(HWND window, WORD key, bool shift = false) {
     add(key, true);
     if (shift) add(VK_SHIFT, true);
     SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-    Pump(window);
+    PumpInput(window);
 }
 
 // The rectangle of a control in its parent's client coordinates.
@@ -231,7 +247,7 @@ inline void TypeText(HWND window, std::wstring_view text) {
         }
     }
     SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-    Pump(window);
+    PumpInput(window);
 }
 
 // Lets the window answer until the folder list holds the current folder's
