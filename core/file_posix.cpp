@@ -406,15 +406,15 @@ std::optional<FileEntry> EntryOf(const FileHandle& file) {
 }
 
 std::optional<FileIdentity> IdentityOf(std::string_view utf8Path) {
-    struct stat info {};
-    if (stat(PathFromUtf8(utf8Path).c_str(), &info) != 0) return std::nullopt;
-    return IdentityOfStat(info);
+    const std::optional<FileEntry> entry = EntryOf(utf8Path);
+    if (!entry) return std::nullopt;
+    return entry->identity;
 }
 
 std::optional<FileIdentity> IdentityOf(const FileHandle& file) {
-    struct stat info {};
-    if (!file.IsOpen() || fstat(static_cast<int>(file.Get()), &info) != 0) return std::nullopt;
-    return IdentityOfStat(info);
+    const std::optional<FileEntry> entry = EntryOf(file);
+    if (!entry) return std::nullopt;
+    return entry->identity;
 }
 
 }  // namespace velmoric

@@ -503,22 +503,21 @@ std::optional<FileEntry> EntryOf(const FileHandle& file) {
     return entry;
 }
 
-std::optional<FileEntry> EntryOf(std::string_view utf8Path) {
+namespace {
+
+// The file or folder at the path, opened for its attributes only and sharing
+// everything: a file that another program holds open is still known.
+FileHandle OpenForAttributes(std::string_view utf8Path) {
     const std::wstring path = PathFromUtf8(utf8Path).native();
-    const FileHandle file(Native(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)));
-    return EntryOf(file);
+    return FileHandle(Native(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)));
 }
 
-std::optional<FileIdentity> IdentityOf(std::string_view utf8Path) {
-    const std::wstring path = PathFromUtf8(utf8Path).native();
-    // Only the attributes are asked for, sharing everything: a file that
-    // another program holds open is still known.
-    const FileHandle file(Native(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)));
-    return IdentityOf(file);
-}
+}  // namespace
+
+std::optional<FileEntry> EntryOf(std::string_view utf8Path) { return EntryOf(OpenForAttributes(utf8Path)); }
+
+std::optional<FileIdentity> IdentityOf(std::string_view utf8Path) { return IdentityOf(OpenForAttributes(utf8Path)); }
 
 }  // namespace velmoric
